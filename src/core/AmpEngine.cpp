@@ -1,0 +1,195 @@
+#include "core/AmpEngine.h"
+
+#include "core/DenormalGuard.h"
+#include "core/KnobPosition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+constexpr int levelKnob = 2;
+constexpr int volumeKnob = 5;
+
+float decibelsToGain(float decibels)
+{
+    return static_cast<float>(std::pow(10.0, static_cast<double>(decibels) / 20.0));
+}
+
+std::uint8_t knobByte(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
+
+// In the mono modes one host channel runs through channel state 0 and is then
+// copied into the other; "Mono - Right" on a one-channel buffer has no right
+// channel and processes channel 0, as "Mono - Left" does.
+int monoSource(ProcessingMode mode, int channelCount)
+{
+    return mode == ProcessingMode::MonoRight && channelCount > 1 ? 1 : 0;
+}
+
+void copyChannel(float* const* channels, int from, int channelCount, int count)
+{
+    for (int c = 0; c < channelCount; ++c)
+        if (c != from)
+            std::memcpy(channels[c], channels[from], sizeof(float) * static_cast<std::size_t>(count));
+}
+}
+
+AmpEngine::AmpEngine(const LiveSwitches& liveSwitches) : switches(liveSwitches)
+{
+    chain.driveSwitch = switches.driveOn;
+    chain.preampSwitch = switches.preampOn;
+    chain.powerAmpSwitch = switches.powerAmpOn;
+
+    preampChannelSettings[1].familyVariant = 1;
+    preampChannelSettings[2].familyVariant = 1;
+    preampChannelSettings[0].toneSwitch = static_cast<std::uint8_t>(switches.brightCL->load());
+    preampChannelSettings[1].toneSwitch = static_cast<std::uint8_t>(switches.brightCR->load());
+    preampChannelSettings[2].voicing = switches.modernSL->load() != 0.0f ? 3 : 0;
+    preampChannelSettings[3].voicing = switches.modernHL->load() != 0.0f ? 3 : 0;
+
+    for (auto& state : preampStates)
+        state.characteristic = &triodeTables.characteristic;
+    for (auto& state : powerAmpStates)
+        state.stageInputGain = 60.0;
+}
+
+void AmpEngine::setInputGainDecibels(float decibels)
+{
+    chain.inputGain.store(decibelsToGain(decibels), std::memory_order_relaxed);
+}
+
+void AmpEngine::setOutputGainDecibels(float decibels)
+{
+    chain.outputGain.store(decibelsToGain(decibels), std::memory_order_relaxed);
+}
+
+void AmpEngine::selectDriveModel(int model)
+{
+    stageControls.selectedDrive.store(static_cast<std::uint8_t>(model), std::memory_order_relaxed);
+    driveDirty.raise(DirtyLevel::Full);
+}
+
+void AmpEngine::setDriveKnob(int model, int knob, float value)
+{
+    const std::uint8_t byte = knobByte(value);
+    stageControls.driveKnobs[static_cast<std::size_t>(model * driveKnobCount + knob)].store(byte, std::memory_order_relaxed);
+    if (knob != levelKnob)
+        driveDirty.raise(DirtyLevel::Coefficients);
+    else if (model == selectedDrive())
+        chain.driveLevel.store(singlePrecisionKnobPosition(byte), std::memory_order_relaxed);
+}
+
+void AmpEngine::selectPreampChannel(int channel)
+{
+    stageControls.selectedChannel.store(static_cast<std::uint8_t>(channel), std::memory_order_relaxed);
+    preampDirty.raise(DirtyLevel::Full);
+}
+
+void AmpEngine::setPreampKnob(int channel, int knob, float value)
+{
+    const std::uint8_t byte = knobByte(value);
+    preampChannelSettings[static_cast<std::size_t>(channel)].knobs[static_cast<std::size_t>(knob)].store(byte, std::memory_order_relaxed);
+    if (knob != volumeKnob)
+        preampDirty.raise(DirtyLevel::Coefficients);
+    else if (channel == selectedChannel())
+        chain.preampVolumeGain.store(preampVolumeGainFor(byte), std::memory_order_relaxed);
+}
+
+void AmpEngine::selectTube(int tube)
+{
+    stageControls.selectedTube.store(static_cast<std::uint8_t>(tube), std::memory_order_relaxed);
+    powerAmpDirty.raise(DirtyLevel::Full);
+}
+
+void AmpEngine::setPowerAmpKnob(int tube, int knob, float value)
+{
+    stageControls.powerAmpKnobs[static_cast<std::size_t>(tube * powerAmpKnobCount + knob)].store(knobByte(value), std::memory_order_relaxed);
+    powerAmpDirty.raise(DirtyLevel::Coefficients);
+}
+
+void AmpEngine::requestPreampUpdate(DirtyLevel level)
+{
+    preampDirty.raise(level);
+}
+
+void AmpEngine::prepare(double sampleRate, int maxBlockSize, int factor)
+{
+    oversampling.configureOversampling(factor, sampleRate, maxBlockSize, true);
+    runStageUpdates(true);
+    prepared = true;
+}
+
+void AmpEngine::runStageUpdates(bool rateChanged)
+{
+    if (rateChanged)
+    {
+        driveDirty.raise(DirtyLevel::Full);
+        preampDirty.raise(DirtyLevel::Full);
+        powerAmpDirty.raise(DirtyLevel::Full);
+    }
+    if (driveDirty.pending() != DirtyLevel::Clean)
+        updateDriveStage();
+    if (preampDirty.pending() != DirtyLevel::Clean)
+        updatePreampStage();
+    if (powerAmpDirty.pending() != DirtyLevel::Clean)
+        updatePowerAmpStage();
+}
+
+void AmpEngine::processBlock(float* const* channels, int channelCount, int count, double hostSampleRate, int factor,
+                             ProcessingMode mode)
+{
+    DenormalGuard denormalGuard;
+
+    // Hosts prepare before processing; one that does not still gets a working amp.
+    if (!prepared)
+        prepare(hostSampleRate, count, factor);
+
+    const double rate = std::trunc(hostSampleRate);
+    runStageUpdates(oversampling.configureOversampling(factor, rate, count, false));
+
+    const int routed = std::min(channelCount, channelStateCount);
+    if (count <= 0 || routed <= 0)
+        return;
+
+    if (factor <= 1)
+        processAtHostRate(channels, routed, count, mode);
+    else
+        processOversampled(channels, routed, count, mode);
+}
+
+void AmpEngine::processAtHostRate(float* const* channels, int channelCount, int count, ProcessingMode mode)
+{
+    if (mode == ProcessingMode::Auto)
+    {
+        for (int c = 0; c < channelCount; ++c)
+            processChainFloat(chain, channels[c], chainState(c), count);
+        return;
+    }
+    const int source = monoSource(mode, channelCount);
+    processChainFloat(chain, channels[source], chainState(0), count);
+    copyChannel(channels, source, channelCount, count);
+}
+
+void AmpEngine::processOversampled(float* const* channels, int channelCount, int count, ProcessingMode mode)
+{
+    const int highRateLength = static_cast<int>(oversampling.highRateLength());
+    if (mode == ProcessingMode::Auto)
+    {
+        double* const* rows = oversampling.upsampleChannels(channels, count, channelCount);
+        for (int c = 0; c < channelCount; ++c)
+            processChainDouble(chain, rows[c], chainState(c), highRateLength);
+        oversampling.downsampleChannels(rows, oversampling.highRateLength(), channels, count, channelCount);
+        return;
+    }
+    const int source = monoSource(mode, channelCount);
+    float* const sourceChannel[] = { channels[source] };
+    double* const* rows = oversampling.upsampleChannels(sourceChannel, count, 1);
+    processChainDouble(chain, rows[0], chainState(0), highRateLength);
+    oversampling.downsampleChannels(rows, oversampling.highRateLength(), sourceChannel, count, 1);
+    copyChannel(channels, source, channelCount, count);
+}
