@@ -1,0 +1,18 @@
+#pragma once
+
+#include "oversampling/PolyphaseFilter.h"
+
+#include <vector>
+
+// The prototype taps in order, put back together from the branches
+// (branch k, tap j is tap j * branchCount + k).
+inline std::vector<double> reassemblePrototype(const PolyphaseFilter& filter)
+{
+    const std::size_t branchCount = filter.branches.size();
+    const std::size_t tapsPerBranch = filter.branches[0].taps.size();
+    std::vector<double> h(branchCount * tapsPerBranch);
+    for (std::size_t k = 0; k < branchCount; ++k)
+        for (std::size_t j = 0; j < tapsPerBranch; ++j)
+            h[j * branchCount + k] = filter.branches[k].taps[j];
+    return h;
+}
