@@ -1,0 +1,96 @@
+#include "oversampling/PartitionedConvolver.h"
+
+#include "oversampling/RealFourierTransform.h"
+#include "oversampling/SpectrumProducts.h"
+
+#include <algorithm>
+
+void preparePartitions(PolyphaseFilter& filter, std::size_t partitionLength, TRDFT& fft)
+{
+    const std::size_t n = fft.size();
+    double* scratch = fft.data();
+    for (PolyphaseBranch& branch : filter.branches)
+    {
+        const std::size_t tapCount = branch.taps.size();
+        if (tapCount == 0)
+            continue;
+
+        branch.partitionLength = partitionLength;
+        branch.fft = &fft;
+        branch.fftSize = n;
+        const std::size_t partitions = (tapCount + partitionLength - 1) / partitionLength;
+        branch.spectra.resize(partitions, n);
+        for (std::size_t j = 0; j < partitions; ++j)
+        {
+            const double* first = branch.taps.data() + j * partitionLength;
+            const std::size_t used = std::min(partitionLength, tapCount - j * partitionLength);
+            std::copy(first, first + used, scratch);
+            std::fill(scratch + used, scratch + n, 0.0);
+            fft.transform(TRDFT::forwardConjugate);
+            std::copy(scratch, scratch + n, branch.spectra.row(j));
+        }
+    }
+}
+
+void PartitionedConvolver::setUp(TRDFT& transform, std::size_t a, std::size_t partitionCount)
+{
+    fft = &transform;
+    partitionLength = a;
+    fftSize = transform.size();
+    const std::size_t n = fftSize;
+
+    blockCount = n % a == 0 ? n / a : n / a + 2;
+    ringLength = blockCount * a;
+    ring.resize(ringLength);
+    ring.fillZero();
+    newestBlock = blockCount - 1;
+    writePosition = 0;
+
+    delayLength = partitionCount;
+    delayLine.resize(partitionCount, n);
+    delayIndex = 0;
+    result = nullptr;
+}
+
+void PartitionedConvolver::push(const double* source, std::size_t count)
+{
+    const std::size_t a = partitionLength;
+    const std::size_t n = fftSize;
+
+    newestBlock = (newestBlock + 1) % blockCount;
+    double* block = ring.data() + newestBlock * a;
+    const std::size_t taken = std::min(count, a);
+    std::copy(source, source + taken, block);
+    std::fill(block + taken, block + a, 0.0);
+    writePosition = (writePosition + a) % ringLength;
+
+    // The window is the n samples that end with the newest one.
+    const std::size_t start = (writePosition + ringLength - n) % ringLength;
+    const std::size_t beforeWrap = std::min(n, ringLength - start);
+    double* window = fft->data();
+    std::copy(ring.data() + start, ring.data() + start + beforeWrap, window);
+    std::copy(ring.data(), ring.data() + (n - beforeWrap), window + beforeWrap);
+    fft->transform(TRDFT::forwardConjugate);
+
+    delayIndex = (delayIndex + delayLength - 1) % delayLength;
+    std::copy(window, window + n, delayLine.row(delayIndex));
+}
+
+const double* PartitionedConvolver::convolve(const PolyphaseBranch& branch)
+{
+    const std::size_t n = fftSize;
+    const std::size_t half = n / 2;
+    double* accumulator = fft->data();
+
+    // Row (delayIndex + j) mod P holds the window of j pushes ago, which
+    // meets partition j of the branch.
+    multiplySpectra(delayLine.row(delayIndex), branch.spectra.row(0), accumulator, half);
+    for (std::size_t j = 1; j < delayLength; ++j)
+        multiplyAccumulateSpectra(delayLine.row((delayIndex + j) % delayLength), branch.spectra.row(j),
+                                  accumulator, half);
+    fft->transform(TRDFT::inverseConjugate);
+
+    // The first n - a values hold the circular wrap-around.
+    result = accumulator + (n - partitionLength);
+    return result;
+}
