@@ -1,0 +1,48 @@
+#include "preamp/PreampState.h"
+
+namespace
+{
+template <int N>
+void clearNetwork(LinearNetwork<N>& network)
+{
+    for (int i = 0; i < N; ++i)
+    {
+        network.voltage[i] = 0.0;
+        network.history[i] = 0.0;
+    }
+}
+} // namespace
+
+void setTriodeCharacteristic(PreampState& state, const TriodeCharacteristic* characteristic)
+{
+    for (TriodeStage& stage : state.stages)
+        stage.characteristic = characteristic;
+}
+
+void clearSignalState(PreampState& state)
+{
+    state.inputSample = 0.0;
+    for (TriodeStage& stage : state.stages)
+        for (int i = 0; i < 3; ++i)
+        {
+            stage.voltage[i] = 0.0;
+            stage.previousIterate[i] = 0.0;
+            stage.history[i] = 0.0;
+        }
+    clearNetwork(state.n1);
+    clearNetwork(state.n2);
+    clearNetwork(state.n3);
+    clearNetwork(state.n4);
+    clearNetwork(state.n5);
+    clearNetwork(state.n6);
+    clearNetwork(state.n7);
+    clearNetwork(state.toneStack);
+}
+
+void settleAtRest(PreampState& state)
+{
+    constexpr int restIterationCap = 100;
+    constexpr double restTolerance = 1e-4;
+    clearSignalState(state);
+    state.sampleFunction(0.0, &state, restIterationCap, restTolerance);
+}
