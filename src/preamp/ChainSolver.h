@@ -86,14 +86,17 @@ inline SweepRow sweepStage(TriodeStage& stage, SweepRow upstream)
     const double r1 = ck - stage.history[1];
     const double r2 = cg - ck - stage.history[2] - stage.supplyCurrent;
 
-    const double f = m10 / m00;
-    const double m11e = m11 - f * m01;
+    // Two reciprocals instead of five divisions: the sweep is one long
+    // dependency chain, so divisions on it set the cost of an iteration.
+    const double inverse00 = 1.0 / m00;
+    const double f = m10 * inverse00;
+    const double inverse11 = 1.0 / (m11 - f * m01);
     const double m12e = m12 - f * m02;
     const double r1e = r1 - f * r0;
-    stage.cathodeOffset = r1e / m11e;
-    stage.cathodePerPlate = -m12e / m11e;
-    stage.gridOffset = (r0 - m01 * stage.cathodeOffset) / m00;
-    stage.gridPerPlate = -(m02 + m01 * stage.cathodePerPlate) / m00;
+    stage.cathodeOffset = r1e * inverse11;
+    stage.cathodePerPlate = -m12e * inverse11;
+    stage.gridOffset = (r0 - m01 * stage.cathodeOffset) * inverse00;
+    stage.gridPerPlate = -(m02 + m01 * stage.cathodePerPlate) * inverse00;
 
     return { m22 + m20 * stage.gridPerPlate + m21 * stage.cathodePerPlate,
              r2 - m20 * stage.gridOffset - m21 * stage.cathodeOffset };

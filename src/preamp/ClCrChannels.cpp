@@ -155,6 +155,7 @@ void updateCircuitClCr(int /*voicing*/, double gain, double bass, double middle,
 
     state->topology = crunch ? (topologyLoadedOutput | topologyAlternativePath) : topologyLoadedOutput;
     state->circuitGain = clCrCircuitGain;
+    shareCharacteristicWithStages(*state);
     state->sampleFunction = solveSampleClCr;
     if (reset)
     {

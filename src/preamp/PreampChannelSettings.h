@@ -10,15 +10,9 @@
 // that copy only.
 struct PreampChannelSettings
 {
-    std::array<std::atomic<std::uint8_t>, 6> knobs;   // Gain, Bass, Middle, Treble, Presence, Volume (0..100), initial 50
+    std::array<std::atomic<std::uint8_t>, 6> knobs { 50, 50, 50, 50, 50, 50 };  // Gain, Bass, Middle, Treble, Presence, Volume (0..100)
     std::uint8_t voicing = 0;                          // 3 = Modern (SL/HL only)
     std::array<std::uint8_t, 5> snapshot { 50, 50, 50, 50, 50 };  // knobs 0..4 copied by the update; the model is built from these
     std::uint8_t familyVariant = 0;                    // 0: CL/HL, 1: CR/SL
     std::uint8_t toneSwitch = 0;                       // Bright on CL/CR, Contour on SL/HL
-
-    PreampChannelSettings()
-    {
-        for (auto& knob : knobs)
-            knob.store(50, std::memory_order_relaxed);
-    }
 };

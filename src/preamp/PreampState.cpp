@@ -13,10 +13,10 @@ void clearNetwork(LinearNetwork<N>& network)
 }
 } // namespace
 
-void setTriodeCharacteristic(PreampState& state, const TriodeCharacteristic* characteristic)
+void shareCharacteristicWithStages(PreampState& state)
 {
     for (TriodeStage& stage : state.stages)
-        stage.characteristic = characteristic;
+        stage.characteristic = state.characteristic;
 }
 
 void clearSignalState(PreampState& state)

@@ -27,6 +27,9 @@ enum PreampStageIndex
 // full circuit update.
 struct PreampState
 {
+    // The processor's shared triode; the circuit updates hand it to the stages.
+    const TriodeCharacteristic* characteristic = nullptr;
+
     // The input drives the first grid through 1 ohm, with 1 Mohm grid leak.
     static constexpr double inputConductance = 1.000001;
     double inputSample = 0.0;
@@ -57,8 +60,8 @@ struct PreampState
 constexpr std::int32_t topologyLoadedOutput = 1;
 constexpr std::int32_t topologyAlternativePath = 2;
 
-// Points every stage at the shared triode characteristic.
-void setTriodeCharacteristic(PreampState& state, const TriodeCharacteristic* characteristic);
+// Points every stage at the state's triode characteristic.
+void shareCharacteristicWithStages(PreampState& state);
 
 // Zeroes every node voltage, history and the stored input.
 void clearSignalState(PreampState& state);

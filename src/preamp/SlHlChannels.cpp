@@ -201,6 +201,7 @@ void updateCircuitSlHl(int voicing, double gain, double bass, double middle, dou
 
     state->topology = lead ? (topologyLoadedOutput | topologyAlternativePath) : topologyLoadedOutput;
     state->circuitGain = modern ? 0.0369223 : 0.0376363;
+    shareCharacteristicWithStages(*state);
     state->sampleFunction = solveSampleSlHl;
     if (reset)
     {

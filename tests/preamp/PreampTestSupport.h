@@ -64,7 +64,7 @@ inline void selectChannel(PreampState& state, const ChannelSetup& setup, const P
 inline std::unique_ptr<PreampState> makeState()
 {
     auto state = std::make_unique<PreampState>();
-    setTriodeCharacteristic(*state, &testTriodeTables().characteristic);
+    state->characteristic = &testTriodeTables().characteristic;
     return state;
 }
 
