@@ -5,8 +5,6 @@ find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUARO_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
 
-set(QUARO_LV2_URI "https://dravok.example/plugins/quaro")
-
 # VST2 comes from FST, through a shim that fixes its speaker-arrangement layout.
 juce_set_vst2_sdk_path(${PROJECT_SOURCE_DIR}/cmake/vst2-shim)
 

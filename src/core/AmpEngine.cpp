@@ -2,6 +2,7 @@
 
 #include "core/DenormalGuard.h"
 #include "core/KnobPosition.h"
+#include "preamp/PreampControls.h"
 
 #include <algorithm>
 #include <cmath>

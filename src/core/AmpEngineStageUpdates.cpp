@@ -5,6 +5,9 @@
 
 #include "core/KnobPosition.h"
 #include "models/SegmentTable.h"
+#include "models/TubeCharacteristics.h"
+#include "preamp/PreampCircuits.h"
+#include "preamp/PreampControls.h"
 
 namespace
 {
@@ -74,8 +77,9 @@ void AmpEngine::updatePowerAmpStage()
 
     for (auto& state : powerAmpStates)
     {
-        loadAmpRecord(state, ampCircuitRecord(settings.circuitRecordIndex), speakerRecord(settings.speakerRecordIndex),
-                      settings.tubeCode, leakageInductance(settings.leakageIndex));
+        // One circuit and one loudspeaker record serve both tubes.
+        loadAmpRecord(state, powerAmpCircuitRecord, powerAmpSpeakerRecord, settings.tubeCode,
+                      leakageInductance(settings.leakageIndex));
         configurePowerAmp(state, settings.master * 0.01, settings.presence * 0.01, settings.depth * 0.01,
                           modelSampleRate(), reset);
         state.inputTrim = applyTaper(settings.inputTrimPosition * 0.01, settings.inputTrimTaper);

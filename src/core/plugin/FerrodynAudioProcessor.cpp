@@ -1,6 +1,7 @@
 #include "core/plugin/FerrodynAudioProcessor.h"
 
 #include "core/plugin/ParameterLayout.h"
+#include "editor/FerrodynAudioProcessorEditor.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ bool FerrodynAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* FerrodynAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new FerrodynAudioProcessorEditor(*this, parameters);
 }
 
 void FerrodynAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
