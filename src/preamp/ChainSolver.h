@@ -21,35 +21,31 @@ struct SweepRow
 // History currents from the previous sample's voltages.
 inline void beginSample(TriodeStage& stage)
 {
+    const double v0 = stage.voltage[0];
+    const double v1 = stage.voltage[1];
+    const double v2 = stage.voltage[2];
     for (int i = 0; i < 3; ++i)
-        stage.history[i] = stage.B[i][0] * stage.voltage[0] + stage.B[i][1] * stage.voltage[1]
-                           + stage.B[i][2] * stage.voltage[2];
+        stage.history[i] = stage.B[i][0] * v0 + stage.B[i][1] * v1 + stage.B[i][2] * v2;
 }
 
 template <int N>
 inline void beginSample(LinearNetwork<N>& network)
 {
-    constexpr int K = N - 2;
-    for (int i = 0; i < N; ++i)
+    double v[N];
+    for (int j = 0; j < N; ++j)
+        v[j] = network.voltage[j];
+    for (int i = 0; i < N - 2; ++i)
     {
         double sum = 0.0;
         for (int j = 0; j < N; ++j)
-            sum += network.B[i][j] * network.voltage[j];
-        network.history[i] = sum;
-    }
-    for (int i = 0; i < K; ++i)
-    {
-        double sum = 0.0;
-        for (int k = 0; k < K; ++k)
-            sum += network.negatedInternalInverse[i][k] * network.history[1 + k];
+            sum += network.internalHistoryFromVoltages[i][j] * v[j];
         network.internalHistoryResponse[i] = sum;
     }
     for (int p = 0; p < 2; ++p)
     {
-        const int node = portNode<N>(p);
-        double sum = network.history[node];
-        for (int k = 0; k < K; ++k)
-            sum += network.A[node][1 + k] * network.internalHistoryResponse[k];
+        double sum = 0.0;
+        for (int j = 0; j < N; ++j)
+            sum += network.portHistoryFromVoltages[p][j] * v[j];
         network.portHistory[p] = sum;
     }
 }

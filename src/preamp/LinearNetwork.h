@@ -39,12 +39,14 @@ struct LinearNetwork
     double B[N][N] {};                                  // -s*C
     double port[2][2] {};                               // A_pp - A_pi * A_ii^-1 * A_ip
     double internalFromPorts[internalCount][2] {};      // -A_ii^-1 * A_ip
-    double negatedInternalInverse[internalCount][internalCount] {}; // -A_ii^-1
+    // The history currents h = B * v[n-1] go straight from the previous
+    // voltages to where they act: folded onto the ports
+    // (h_p - A_pi * A_ii^-1 * h_i) and into the internal voltages (-A_ii^-1 * h_i).
+    double portHistoryFromVoltages[2][N] {};
+    double internalHistoryFromVoltages[internalCount][N] {};
     double voltage[N] {};
-    double history[N] {};
 
-    // This sample's history folded onto the ports, and its share of the
-    // internal voltages (-A_ii^-1 * h_i).
+    // This sample's history on the ports and its share of the internal voltages.
     double portHistory[2] {};
     double internalHistoryResponse[internalCount] {};
 
@@ -60,7 +62,8 @@ constexpr int portNode(int q)
     return q == 0 ? 0 : N - 1;
 }
 
-// Precomputes the port reduction and internal-node recovery from A. The
+// Precomputes the port reduction, the internal-node recovery and the history
+// maps from A and B. The
 // internal block is inverted by Gauss-Jordan elimination in fixed order
 // without pivoting: every internal node has a real conductance path to a port
 // or to ground, so its pivots are positive.
@@ -98,26 +101,41 @@ void reducePorts(LinearNetwork<N>& network)
     }
 
     for (int i = 0; i < K; ++i)
-        for (int j = 0; j < K; ++j)
-            network.negatedInternalInverse[i][j] = -inverse[i][j];
-
-    for (int i = 0; i < K; ++i)
+    {
         for (int q = 0; q < 2; ++q)
         {
             double sum = 0.0;
             for (int k = 0; k < K; ++k)
-                sum += network.negatedInternalInverse[i][k] * network.A[1 + k][portNode<N>(q)];
+                sum -= inverse[i][k] * network.A[1 + k][portNode<N>(q)];
             network.internalFromPorts[i][q] = sum;
         }
+        for (int j = 0; j < N; ++j)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < K; ++k)
+                sum -= inverse[i][k] * network.B[1 + k][j];
+            network.internalHistoryFromVoltages[i][j] = sum;
+        }
+    }
 
     for (int p = 0; p < 2; ++p)
+    {
+        const int node = portNode<N>(p);
         for (int q = 0; q < 2; ++q)
         {
-            double sum = network.A[portNode<N>(p)][portNode<N>(q)];
+            double sum = network.A[node][portNode<N>(q)];
             for (int k = 0; k < K; ++k)
-                sum += network.A[portNode<N>(p)][1 + k] * network.internalFromPorts[k][q];
+                sum += network.A[node][1 + k] * network.internalFromPorts[k][q];
             network.port[p][q] = sum;
         }
+        for (int j = 0; j < N; ++j)
+        {
+            double sum = network.B[node][j];
+            for (int k = 0; k < K; ++k)
+                sum += network.A[node][1 + k] * network.internalHistoryFromVoltages[k][j];
+            network.portHistoryFromVoltages[p][j] = sum;
+        }
+    }
 }
 
 // Discretises a stamped network at rate s (backward Euler) and reduces it to

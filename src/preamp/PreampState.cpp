@@ -5,11 +5,8 @@ namespace
 template <int N>
 void clearNetwork(LinearNetwork<N>& network)
 {
-    for (int i = 0; i < N; ++i)
-    {
-        network.voltage[i] = 0.0;
-        network.history[i] = 0.0;
-    }
+    for (double& v : network.voltage)
+        v = 0.0;
 }
 } // namespace
 
