@@ -3,9 +3,7 @@
 #include "AudioFiles.h"
 #include "core/plugin/FerrodynAudioProcessor.h"
 
-// About eight seconds of a guitar DI signal made by plucked-string synthesis:
-// palm-muted chugs, power chords and a single-note run, peaking near -12 dBFS
-// as a real pickup into an interface would. Mono, deterministic.
+// The built-in guitar riff as a clip to render.
 AudioClip synthesiseDemoRiff(double sampleRate);
 
 // A crunchy high-gain setting that suits the riff.

@@ -3,27 +3,16 @@
 #include "CommandError.h"
 #include "SafeFileWriter.h"
 
-namespace
+juce::MemoryBlock presetBlobFromBytes(const juce::MemoryBlock& bytes, const juce::Identifier& expectedRoot)
 {
-[[noreturn]] void fail(const juce::File& file, const juce::String& why)
-{
-    throw CommandError(("cannot use preset '" + file.getFullPathName() + "': " + why).toStdString());
-}
-}
-
-juce::MemoryBlock readPresetBlob(const juce::File& file, const juce::Identifier& expectedRoot)
-{
-    juce::MemoryBlock contents;
-    if (!file.existsAsFile() || !file.loadFileAsData(contents))
-        fail(file, "cannot read it");
-
-    std::unique_ptr<juce::XmlElement> xml = juce::AudioProcessor::getXmlFromBinary(contents.getData(), static_cast<int>(contents.getSize()));
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.getSize(), std::numeric_limits<int>::max()));
+    std::unique_ptr<juce::XmlElement> xml = juce::AudioProcessor::getXmlFromBinary(bytes.getData(), size);
     if (xml == nullptr)
-        xml = juce::parseXML(contents.toString());
+        xml = juce::parseXML(bytes.toString());
     if (xml == nullptr)
-        fail(file, "neither a saved state nor its XML");
+        throw CommandError("neither a saved state nor its XML");
     if (!xml->hasTagName(expectedRoot.toString()))
-        fail(file, "a state of '" + xml->getTagName() + "', not of " + expectedRoot.toString());
+        throw CommandError(("a state of '" + xml->getTagName() + "', not of " + expectedRoot.toString()).toStdString());
 
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(*xml, blob);
@@ -32,8 +21,21 @@ juce::MemoryBlock readPresetBlob(const juce::File& file, const juce::Identifier&
 
 void loadPreset(FerrodynAudioProcessor& processor, const juce::File& file)
 {
-    const auto blob = readPresetBlob(file, processor.names.productId);
-    processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    const auto fail = [&](const juce::String& why) {
+        throw CommandError(("cannot use preset '" + file.getFullPathName() + "': " + why).toStdString());
+    };
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+        fail("cannot read it");
+    try
+    {
+        const auto blob = presetBlobFromBytes(bytes, processor.names.productId);
+        processor.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    }
+    catch (const CommandError& error)
+    {
+        fail(error.what());
+    }
 }
 
 void savePreset(FerrodynAudioProcessor& processor, const juce::File& file)

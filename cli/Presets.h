@@ -8,5 +8,7 @@ void loadPreset(FerrodynAudioProcessor& processor, const juce::File& file);
 
 void savePreset(FerrodynAudioProcessor& processor, const juce::File& file);
 
-// The state blob a preset file holds, or throws.
-juce::MemoryBlock readPresetBlob(const juce::File& file, const juce::Identifier& expectedRoot);
+// The state blob that a preset's bytes hold: the bytes themselves if they are
+// a saved state of `expectedRoot`, or that state's XML wrapped as one.
+// Throws CommandError for anything else.
+juce::MemoryBlock presetBlobFromBytes(const juce::MemoryBlock& bytes, const juce::Identifier& expectedRoot);
