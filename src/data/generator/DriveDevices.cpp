@@ -1,0 +1,65 @@
+// Drive pedal devices: the buffer transistors' emitter follower and the
+// silicon diodes of the clipper, the op-amp rails and the plate clamps.
+#include "DeviceMath.h"
+#include "TableSampling.h"
+
+#include <cmath>
+
+namespace
+{
+// Emitter follower. The junction obeys Ie = Is (exp(Vbe / nVt) - 1) with the
+// emitter resistor to ground, so Ie = Ve / Re; the base resistance seen
+// through the current gain lowers the follower's gain by (1 + baseLoss).
+// Near the 9 V supply the transistor leaves its active region and the gain
+// falls smoothly by up to saturationGainLoss over saturationKneeWidth.
+constexpr double junctionScale = 3.224605960324804e-11;   // Is * Re, volts
+constexpr double junctionThermalVoltage = 0.02530565972540789;
+constexpr double baseLoss = 0.003019099474923385;
+constexpr double saturationVoltage = 9.0;
+constexpr double saturationGainLoss = 0.30716600771506547;
+constexpr double saturationKneeWidth = 0.499893657176414;
+
+double activeEmitterVoltage(double baseVoltage)
+{
+    // Ve - Re Is (exp((Vb - Vbe drop) / nVt) - 1) rises with Ve; its root
+    // lies between -Re Is (junction fully reversed) and the base voltage.
+    const auto mismatch = [baseVoltage](double ve) {
+        return ve - junctionScale * std::expm1((baseVoltage - ve * (1.0 + baseLoss)) / junctionThermalVoltage);
+    };
+    return solveIncreasing(mismatch, -junctionScale, std::fmax(baseVoltage, 0.0) / (1.0 + baseLoss));
+}
+
+double emitterVoltage(double baseVoltage)
+{
+    const double ve = activeEmitterVoltage(baseVoltage);
+    const double lostGain = softplus((ve - saturationVoltage) / saturationKneeWidth)
+                          - softplus(-saturationVoltage / saturationKneeWidth);
+    return ve - saturationGainLoss * saturationKneeWidth * lostGain;
+}
+
+// Silicon diode with bulk resistance: I = Is (exp((V - Rs I) / nVt) - 1).
+constexpr double diodeSaturationCurrent = 3.297699700720575e-09;
+constexpr double diodeThermalVoltage = 0.0460849898775767;
+constexpr double diodeSeriesResistance = 0.5665308791406133;
+
+double diodeCurrent(double voltage)
+{
+    const auto mismatch = [voltage](double current) {
+        return current - diodeSaturationCurrent * std::expm1((voltage - diodeSeriesResistance * current) / diodeThermalVoltage);
+    };
+    return solveIncreasing(mismatch, -diodeSaturationCurrent, std::fmax(voltage, 0.0) / diodeSeriesResistance);
+}
+} // namespace
+
+GeneratedFile driveDeviceTables()
+{
+    return { "DriveDeviceTables.cpp", "DriveDevices.cpp",
+             {
+                 { "Emitter voltage of the drive's buffer transistors versus base voltage, -4 .. 10 V.",
+                   "emitterFollowerBlock", false, "EmitterFollowerTable",
+                   sampleSegmentBlock(emitterVoltage, -4.0, 10.0, 1999), segmentBlockHeaderSize },
+                 { "Current of a silicon diode versus its voltage, -1 .. 10 V.",
+                   "diodeBlock", false, "DiodeTable",
+                   sampleSegmentBlock(diodeCurrent, -1.0, 10.0, 1999), segmentBlockHeaderSize },
+             } };
+}
