@@ -43,14 +43,14 @@ constexpr double sourceConductance = 1.0 / 33000.0;
 constexpr double couplingCapacitance = 2.2e-5;
 constexpr double masterResistance = 220000.0;
 
-LinearNetwork<outputVariableCount> stampOutputNetwork(const PowerAmpState& state, double rate)
+CircuitNetwork<outputVariableCount> stampOutputNetwork(const PowerAmpState& state, double rate)
 {
     const auto& e = state.circuit.e;
     const PowerAmpPots& pots = state.pots;
     const double supply = state.tube.supplyVoltage;
     const OutputTransformer t = deriveOutputTransformer(state.circuit);
 
-    LinearNetwork<outputVariableCount> n;
+    CircuitNetwork<outputVariableCount> n;
     // Plate loads to the supply become a conductance plus a fixed current.
     n.c[plate1] = e[4] * supply;
     n.c[plate2] = e[4] * supply;
@@ -99,9 +99,9 @@ LinearNetwork<outputVariableCount> stampOutputNetwork(const PowerAmpState& state
     return n;
 }
 
-LinearNetwork<masterNodeCount> stampMasterNetwork(double master, double rate)
+CircuitNetwork<masterNodeCount> stampMasterNetwork(double master, double rate)
 {
-    LinearNetwork<masterNodeCount> n;
+    CircuitNetwork<masterNodeCount> n;
     stampConductance(n, masterSource, groundNode, sourceConductance);
     n.s[masterSource] = sourceConductance;
     stampCapacitor(n, masterSource, masterWiperIn, rate, couplingCapacitance);
@@ -111,12 +111,12 @@ LinearNetwork<masterNodeCount> stampMasterNetwork(double master, double rate)
     return n;
 }
 
-LinearNetwork<speakerVariableCount> stampSpeakerNetwork(const PowerAmpCircuit& circuit, double rate)
+CircuitNetwork<speakerVariableCount> stampSpeakerNetwork(const PowerAmpCircuit& circuit, double rate)
 {
     const auto& v = circuit.speaker;
     const double scale = circuit.e[1] / 8.0;
 
-    LinearNetwork<speakerVariableCount> n;
+    CircuitNetwork<speakerVariableCount> n;
     stampConductance(n, speakerInput, speakerNode1, v[0] / scale);
     struct Section
     {

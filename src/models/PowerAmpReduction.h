@@ -12,7 +12,7 @@
 // injection of the network's input u. Writing the companion history as D
 // times the previous solution keeps one stamp per element.
 template <std::size_t N>
-struct LinearNetwork
+struct CircuitNetwork
 {
     std::array<std::array<double, N>, N> g {};
     std::array<std::array<double, N>, N> d {};
@@ -38,13 +38,13 @@ void stampConductance(std::array<std::array<double, N>, N>& m, int a, int b, dou
 }
 
 template <std::size_t N>
-void stampConductance(LinearNetwork<N>& network, int a, int b, double conductance)
+void stampConductance(CircuitNetwork<N>& network, int a, int b, double conductance)
 {
     stampConductance(network.g, a, b, conductance);
 }
 
 template <std::size_t N>
-void stampCapacitor(LinearNetwork<N>& network, int a, int b, double rate, double capacitance)
+void stampCapacitor(CircuitNetwork<N>& network, int a, int b, double rate, double capacitance)
 {
     stampConductance(network.d, a, b, rate * capacitance);
 }
@@ -54,7 +54,7 @@ void stampCapacitor(LinearNetwork<N>& network, int a, int b, double rate, double
 // branch row reads V_top - V_bottom - R i - fs L i = -fs L i_previous.
 // Mutual terms of coupled windings are added to `d` by the caller.
 template <std::size_t N>
-void stampInductor(LinearNetwork<N>& network, int top, int bottom, int branch, double rate, double resistance,
+void stampInductor(CircuitNetwork<N>& network, int top, int bottom, int branch, double rate, double resistance,
                    double inductance)
 {
     if (top != groundNode)
@@ -95,7 +95,7 @@ struct ReducedNetwork
 // diagonal entries become 1e-12, so floating nodes and lossless inductors
 // still give a solvable system.
 template <std::size_t N, std::size_t K>
-void reduceNetwork(const LinearNetwork<N>& network, bool fillZeroDiagonal, ReducedNetwork<N, K>& reduced)
+void reduceNetwork(const CircuitNetwork<N>& network, bool fillZeroDiagonal, ReducedNetwork<N, K>& reduced)
 {
     constexpr std::size_t inner = N - K;
     constexpr std::size_t width = inner + N + 1 + 1 + K;

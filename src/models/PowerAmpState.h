@@ -41,8 +41,6 @@ struct PowerAmpPots
     double presenceShunt = 0.0; // E16 / (1 - p) + E27 + E31 / (1 - d), node 8 to ground
 };
 
-using Matrix2 = std::array<std::array<double, 2>, 2>;
-
 // The linear part of the Newton system over V0 ... V4 (the reduced output
 // stage with the input and loudspeaker networks merged at nodes 0 and 4),
 // reduced once more to the two plates, the only rows the tubes and clamps
@@ -52,11 +50,13 @@ using Matrix2 = std::array<std::array<double, 2>, 2>;
 // through a 2x2 side solve. Each iteration then solves a 2x2 plate system.
 struct PlateSystem
 {
+    using Matrix = std::array<std::array<double, 2>, 2>;
+
     double gridImpedance = 0.0; // 1 / Y00
-    Matrix2 sideInverse {}; // inverse of Y over the side nodes
-    Matrix2 sideCoupling {}; // sideInverse times Y from the side nodes to the plates
-    Matrix2 plateToSide {}; // Y from the plates to the side nodes
-    Matrix2 plateAdmittance {}; // Schur complement of Y onto the plates
+    Matrix sideInverse {}; // inverse of Y over the side nodes
+    Matrix sideCoupling {}; // sideInverse times Y from the side nodes to the plates
+    Matrix plateToSide {}; // Y from the plates to the side nodes
+    Matrix plateAdmittance {}; // Schur complement of Y onto the plates
 };
 
 struct PowerAmpState

@@ -12,7 +12,7 @@ constexpr std::size_t kept = 2;
 
 // Reference: the full system (G + D) x = D previous + c + s u, solved directly
 // with partial pivoting.
-std::array<double, size> solveFull(const LinearNetwork<size>& n, const std::array<double, size>& previous, double u)
+std::array<double, size> solveFull(const CircuitNetwork<size>& n, const std::array<double, size>& previous, double u)
 {
     std::array<std::array<double, size + 1>, size> m {};
     for (std::size_t r = 0; r < size; ++r)
@@ -49,9 +49,9 @@ std::array<double, size> solveFull(const LinearNetwork<size>& n, const std::arra
 
 // A network shaped like the amp's: nodes with conductances and capacitors,
 // an inductive branch with a winding resistance, a supply and an input.
-LinearNetwork<size> exampleNetwork(double rate)
+CircuitNetwork<size> exampleNetwork(double rate)
 {
-    LinearNetwork<size> n;
+    CircuitNetwork<size> n;
     stampConductance(n, 0, 2, 1e-3);
     stampCapacitor(n, 0, 3, rate, 1e-6);
     stampConductance(n, 1, 4, 2e-4);
@@ -74,7 +74,7 @@ LinearNetwork<size> exampleNetwork(double rate)
 TEST(PowerAmpReduction, ReducedSolveMatchesFullSolve)
 {
     const double rate = 48000.0;
-    const LinearNetwork<size> network = exampleNetwork(rate);
+    const CircuitNetwork<size> network = exampleNetwork(rate);
     ReducedNetwork<size, kept> reduced;
     reduceNetwork(network, false, reduced);
 
@@ -105,7 +105,7 @@ TEST(PowerAmpReduction, ReducedSolveMatchesFullSolve)
 // stays finite.
 TEST(PowerAmpReduction, ZeroDiagonalIsFilledOnlyWhenAsked)
 {
-    LinearNetwork<3> n;
+    CircuitNetwork<3> n;
     stampCapacitor(n, 0, 1, 0.0, 1e-6); // at rate 0: node 0 floats
     stampConductance(n, 1, groundNode, 1e-3);
     stampInductor(n, 1, groundNode, 2, 0.0, 0.0, 0.01);

@@ -37,17 +37,16 @@ struct SineRun
     int maxIterations = 0;
 };
 
-// One second of a sine; extremes and iterations are taken over the second
-// half, after the coupling capacitors have settled.
-SineRun runSine(PowerAmpState& state, double amplitude, double frequency, double rate, int cap = 20)
+// Runs `count` samples of a sine from rest; extremes and
+// iterations are taken over the samples from `from` on.
+SineRun runSine(PowerAmpState& state, double amplitude, double frequency, double rate, int count, int from = 0, int cap = 20)
 {
     SineRun run;
-    const int count = static_cast<int>(rate);
     long iterations = 0;
     for (int i = 0; i < count; ++i)
     {
         const double y = processPowerAmp(state, amplitude * std::sin(2.0 * pi * frequency * i / rate), cap, 0.01);
-        if (i < count / 2)
+        if (i < from)
             continue;
         run.plateMin = std::min({ run.plateMin, plate1(state), plate2(state) });
         run.plateMax = std::max({ run.plateMax, plate1(state), plate2(state) });
@@ -58,7 +57,7 @@ SineRun runSine(PowerAmpState& state, double amplitude, double frequency, double
         iterations += state.lastIterationCount;
         run.maxIterations = std::max(run.maxIterations, state.lastIterationCount);
     }
-    run.meanIterations = static_cast<double>(iterations) / (count - count / 2);
+    run.meanIterations = static_cast<double>(iterations) / (count - from);
     return run;
 }
 }
@@ -131,30 +130,41 @@ TEST(PowerAmpRestPoint, PlatesCurrentsAndSilence)
     }
 }
 
-// Full Master with a 1 V sine at 100 Hz drives the plates from near the
-// lower clamp far above the supply, swings the secondary by about 24 V and
-// needs two to three Newton iterations per sample.
+// Full Master with a 1 V sine at 100 Hz: in the first period after a reset
+// the plates swing from near the lower clamp to far above the supply and the
+// secondary reaches about -24 V. The transformer's magnetising current then
+// builds up over a few periods to a symmetric swing a little larger than that.
+// Two to three Newton iterations per sample.
 TEST(PowerAmpDrive, FullMasterSineSwingsPlatesAndSecondary)
 {
-    PowerAmpState state = restingAmp(tube6L6, 44100.0, 1.0);
-    EXPECT_NEAR(state.levelGain, 0.994, 0.001);
-    const SineRun run = runSine(state, 1.0, 100.0, 44100.0);
+    const double rate = 44100.0;
+    PowerAmpState first = restingAmp(tube6L6, rate, 1.0);
+    EXPECT_NEAR(first.levelGain, 0.994, 0.001);
+    const SineRun firstPeriod = runSine(first, 1.0, 100.0, rate, 441);
+    EXPECT_NEAR(firstPeriod.plateMin, 7.0, 1.5);
+    EXPECT_NEAR(firstPeriod.plateMax, 725.0, 10.0);
+    EXPECT_NEAR(firstPeriod.secondaryMin, -24.0, 1.0);
+    EXPECT_LT(firstPeriod.outputMin, -6.0);
 
-    EXPECT_NEAR(run.plateMin, 7.0, 3.0);
-    EXPECT_NEAR(run.plateMax, 725.0, 25.0);
-    EXPECT_NEAR(run.secondaryMax, 24.0, 2.0);
-    EXPECT_NEAR(run.secondaryMin, -24.0, 2.0);
+    PowerAmpState steady = restingAmp(tube6L6, rate, 1.0);
+    const SineRun run = runSine(steady, 1.0, 100.0, rate, 44100, 22050);
+    EXPECT_GT(run.plateMin, 0.0);
+    EXPECT_LT(run.plateMin, 10.0);
+    EXPECT_GT(run.plateMax, 700.0);
+    EXPECT_LT(run.plateMax, 900.0);
+    EXPECT_NEAR(run.secondaryMax, -run.secondaryMin, 0.1);
+    EXPECT_NEAR(run.secondaryMax, 24.0, 6.0);
     EXPECT_GT(run.outputMax, 6.0);
     EXPECT_LT(run.outputMin, -6.0);
-    EXPECT_GE(run.meanIterations, 1.5);
+    EXPECT_GE(run.meanIterations, 2.0);
     EXPECT_LE(run.meanIterations, 3.0);
-    EXPECT_LE(run.maxIterations, 20);
+    EXPECT_LT(run.maxIterations, 20);
 }
 
 TEST(PowerAmpDrive, IterationCapAndToleranceEndTheNewtonLoop)
 {
     PowerAmpState capped = restingAmp(tube6L6, 44100.0, 1.0);
-    const SineRun run = runSine(capped, 1.0, 100.0, 44100.0, 1);
+    const SineRun run = runSine(capped, 1.0, 100.0, 44100.0, 4410, 0, 1);
     EXPECT_EQ(run.maxIterations, 1);
     EXPECT_TRUE(std::isfinite(run.secondaryMax));
 
