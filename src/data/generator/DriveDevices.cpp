@@ -42,6 +42,10 @@ constexpr double diodeSaturationCurrent = 3.297699700720575e-09;
 constexpr double diodeThermalVoltage = 0.0460849898775767;
 constexpr double diodeSeriesResistance = 0.5665308791406133;
 
+// The drive inlines this header constant, 1999 segments over a nominal
+// -1 .. 10 V rounded to 181.727 per volt.
+constexpr float diodeTableScale = 181.727f;
+
 double diodeCurrent(double voltage)
 {
     const auto mismatch = [voltage](double current) {
@@ -57,9 +61,9 @@ GeneratedFile driveDeviceTables()
              {
                  { "Emitter voltage of the drive's buffer transistors versus base voltage, -4 .. 10 V.",
                    "emitterFollowerBlock", false, "EmitterFollowerTable",
-                   sampleSegmentBlock(emitterVoltage, -4.0, 10.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(emitterVoltage, -4.0, domainScale(-4.0, 10.0, 1999), 1999), segmentBlockHeaderSize },
                  { "Current of a silicon diode versus its voltage, -1 .. 10 V.",
                    "diodeBlock", false, "DiodeTable",
-                   sampleSegmentBlock(diodeCurrent, -1.0, 10.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(diodeCurrent, -1.0, diodeTableScale, 1999), segmentBlockHeaderSize },
              } };
 }

@@ -50,8 +50,8 @@ constexpr TubeCurrentLaw el34Pull = { -1.0, 1e-6, false, 0.0, 0.0,
     -9.340797782333937, -17.905138830918258, 0.5081092550486398, 5.363048166004975, 8.0, 0.46499900005601164 };
 constexpr TubeCurrentLaw tube6L6Push = { +1.0, 1e-7, false, 0.0, 0.0,
     -2.2819617171821878, 2.3302062885361567, 0.7527071476960787, 1.2407798198212938, 17.0, 0.2791865664700527 };
-constexpr TubeCurrentLaw tube6L6Pull = { -1.0, 1e-7, true, -2.5714186464605224, 1.4357761432514058,
-    10.5137718438111, 27.32998037662311, 2.7867917259698634, 1.5, 20.0, 0.28309364241528157 };
+constexpr TubeCurrentLaw tube6L6Pull = { -1.0, 1e-7, true, -2.572872781929389, 1.4319868960090218,
+    10.423649702690568, 27.447355259826516, 2.813338290835382, 1.5, 20.0, 0.28312583598992636 };
 
 // Plate-voltage knee: the factor by which a falling plate voltage cuts the
 // current, odd and falling with limits +-pi/2 (the table's input is the
@@ -68,18 +68,18 @@ GeneratedFile powerTubeTables()
     return { "PowerTubeTables.cpp", "PowerTubes.cpp",
              {
                  { "Output-tube plate-voltage knee, -15 .. 15.", "kneeBlock", false, "KneeTable",
-                   sampleSegmentBlock(plateKnee, -15.0, 15.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(plateKnee, -15.0, domainScale(-15.0, 15.0, 1999), 1999), segmentBlockHeaderSize },
                  { "EL34 push-side plate current versus differential grid drive, -100 .. 100 V.",
                    "el34PushBlock", false, "El34PushCurrentTable",
-                   sampleSegmentBlock(el34Push, -100.0, 100.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(el34Push, -100.0, domainScale(-100.0, 100.0, 1999), 1999), segmentBlockHeaderSize },
                  { "EL34 pull-side plate current versus differential grid drive, -100 .. 100 V.",
                    "el34PullBlock", false, "El34PullCurrentTable",
-                   sampleSegmentBlock(el34Pull, -100.0, 100.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(el34Pull, -100.0, domainScale(-100.0, 100.0, 1999), 1999), segmentBlockHeaderSize },
                  { "6L6 push-side plate current versus differential grid drive, -50 .. 50 V.",
                    "tube6L6PushBlock", false, "Tube6L6PushCurrentTable",
-                   sampleSegmentBlock(tube6L6Push, -50.0, 50.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(tube6L6Push, -50.0, domainScale(-50.0, 50.0, 1999), 1999), segmentBlockHeaderSize },
                  { "6L6 pull-side plate current versus differential grid drive, -50 .. 50 V.",
                    "tube6L6PullBlock", false, "Tube6L6PullCurrentTable",
-                   sampleSegmentBlock(tube6L6Pull, -50.0, 50.0, 1999), segmentBlockHeaderSize },
+                   sampleSegmentBlock(tube6L6Pull, -50.0, domainScale(-50.0, 50.0, 1999), 1999), segmentBlockHeaderSize },
              } };
 }

@@ -31,9 +31,12 @@ using Characteristic = std::function<double(double)>;
 // look-up switches segments, so neighbouring lines meet there.
 std::vector<float> sampleSegmentPairs(const Characteristic& f, double xmin, float scale, int segments);
 
-// A complete SegmentTable block [xmin, M, scale, pairs...] over [xmin, xmax].
+// The header scale M / (xmax - xmin) in single precision.
+float domainScale(double xmin, double xmax, int segments);
+
+// A complete SegmentTable block [xmin, M, scale, pairs...].
 constexpr std::size_t segmentBlockHeaderSize = 3;
-std::vector<float> sampleSegmentBlock(const Characteristic& f, double xmin, double xmax, int segments);
+std::vector<float> sampleSegmentBlock(const Characteristic& f, double xmin, float scale, int segments);
 
 // Every device family provides its file. Each family's constants are fitted
 // against the sampled table (the chords between knots), which is what the
