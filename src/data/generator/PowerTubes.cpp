@@ -43,7 +43,8 @@ struct TubeCurrentLaw
 
 // Fitted to the tubes' bias points (36 mA at drive 15.525 push / 14.837 pull
 // for the EL34, 45 mA at 2.3201 / 0.36886 for the 6L6) and their flanks and
-// plateaus.
+// plateaus. Fields: direction, leakage, hasExponentialFlank, flankLog,
+// flankRate, powerLog, cutoff, kneeWidth, exponent, sharpness, plateau.
 constexpr TubeCurrentLaw el34Push = { +1.0, 1e-7, false, 0.0, 0.0,
     -2.3061609998784762, 15.303780537381767, 0.6196034375198209, 1.7071899608566357, 12.0, 0.4599999317725095 };
 constexpr TubeCurrentLaw el34Pull = { -1.0, 1e-6, false, 0.0, 0.0,
