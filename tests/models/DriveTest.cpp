@@ -34,15 +34,15 @@ struct SineResponse
 
 // Drives a 1 kHz sine through the pedal from its current state and measures
 // the level-scaled output between `from` and `to` seconds.
-SineResponse sineResponse(DriveState& state, double amplitude, double from, double to)
+SineResponse sineResponse(DriveState& state, double amplitude, double from, double to, double rate = hostRate)
 {
-    const int first = static_cast<int>(from * hostRate);
-    const int end = static_cast<int>(to * hostRate);
+    const int first = static_cast<int>(from * rate);
+    const int end = static_cast<int>(to * rate);
     SineResponse response;
     long iterations = 0;
     for (int n = 0; n < end; ++n)
     {
-        const double x = amplitude * std::sin(2.0 * pi * 1000.0 * n / hostRate);
+        const double x = amplitude * std::sin(2.0 * pi * 1000.0 * n / rate);
         const double y = processDrive(state, x) * state.modelGain * level;
         if (n < first)
             continue;
@@ -163,6 +163,28 @@ TEST(Drive, SmallSignalGainFollowsTheGainControl)
     }
 }
 
+// Every capacitor follows the model rate, so raising the oversampling only
+// shrinks the backward-Euler error (up to about 6 % at 1 kHz at the host rate,
+// proportional to the sample period).
+TEST(Drive, ResponseConvergesAsTheModelRateRises)
+{
+    for (DriveModel model : { DriveModel::TS, DriveModel::SD })
+        for (double amplitude : { 0.01, 1.0 })
+        {
+            SineResponse responses[2];
+            const double factors[2] = { 4.0, 16.0 };
+            for (int i = 0; i < 2; ++i)
+            {
+                const double rate = factors[i] * hostRate;
+                DriveState state = configured(model, 0.5, 0.5, rate);
+                responses[i] = sineResponse(state, amplitude, shapedFrom, shapedTo, rate);
+            }
+            SCOPED_TRACE(testing::Message() << modelName(model) << " amplitude " << amplitude);
+            expectWithin(responses[0].lowest, responses[1].lowest, 0.03, "negative peak");
+            expectWithin(responses[0].highest, responses[1].highest, 0.03, "positive peak");
+        }
+}
+
 TEST(Drive, HugeInputStaysBoundedAndFinite)
 {
     for (DriveModel model : { DriveModel::TS, DriveModel::SD })
@@ -202,6 +224,14 @@ TEST(Drive, ToneOutputIsLimitedButItsNodeIsNot)
         EXPECT_EQ(out, c.limited);
         EXPECT_GT(std::fabs(tone.v[2]), std::fabs(c.limited) + 1.0);
     }
+}
+
+TEST(Drive, ConstructionStateCanBeConfiguredWithoutReset)
+{
+    DriveState state {};
+    configureDrive(state, DriveModel::SD, 0.5, 0.5, hostRate, false);
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_TRUE(std::isfinite(processDrive(state, 0.1 * std::sin(0.05 * n))));
 }
 
 TEST(Drive, ModelSwitchResetsButGainAndToneMovesKeepTheState)
