@@ -3,8 +3,9 @@
 #include "models/DeviceTables.h"
 #include "models/SegmentTable.h"
 
-// Look-ups of the drive's two fixed device tables with their header constants
-// written in, so the per-sample code skips the header loads.
+// Look-ups of the two fixed device tables of the drive pedal (the diode also
+// clamps the power amp's plates) with their header constants written in, so
+// the per-sample code skips the header loads.
 
 // Emitter voltage of a buffer transistor for base voltage x (domain -4 ... 10).
 inline SegmentValue emitterFollower(double x) noexcept
