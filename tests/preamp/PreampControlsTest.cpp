@@ -1,4 +1,5 @@
 #include "PreampTestSupport.h"
+#include "models/DeviceTables.h"
 
 #include <gtest/gtest.h>
 
@@ -75,5 +76,6 @@ TEST(TriodeTables, DescriptorsCoverTheDocumentedDomains)
     EXPECT_EQ(tables.characteristic.cathodeCurrentTable, &tables.cathode);
     EXPECT_EQ(tables.characteristic.inverseMu, 0.011507479473948479);
     EXPECT_EQ(tables.cathode.pairs, tables.cathodePairs.data());
+    EXPECT_EQ(tables.gridPairs[2 * 1000 + 1], static_cast<double>(TriodeGridCurrentPairs[2 * 1000 + 1]));
     EXPECT_EQ(tables.cathodePairs.size(), 4000u);
 }

@@ -39,7 +39,11 @@ inline const std::vector<ChannelSetup>& everyChannel()
     return setups;
 }
 
-const TriodeTables& testTriodeTables();
+inline const TriodeTables& testTriodeTables()
+{
+    static const TriodeTables tables;
+    return tables;
+}
 
 inline void configureSettings(PreampChannelSettings& settings, const ChannelSetup& setup, std::uint8_t gain = 50)
 {
