@@ -149,8 +149,8 @@ void updateCircuitClCr(int /*voicing*/, double gain, double bass, double middle,
                           stampGainNetworkN1(taperValue(classicTaperCurve, gain), crunch, bright),
                           stampCrunchCouplingN2(),
                           stampCouplingN3(),
-                          crunch ? stampOutputLoad(1.206067544361763e-5, 380e3, presenceTaper)
-                                 : stampOutputLoad(1.1923076923076925e-5, 380e3, presenceTaper),
+                          crunch ? stampOutputLoad(outputLoadWith485kShunt, 380e3, presenceTaper)
+                                 : stampOutputLoad(outputLoadWith520kShunt, 380e3, presenceTaper),
                           stampToneStack(classicToneStack(), taperValue(classicTaperCurve, bass), middle, treble) };
 
     state->topology = crunch ? (topologyLoadedOutput | topologyAlternativePath) : topologyLoadedOutput;

@@ -20,6 +20,12 @@ double taperValue(int curve, double position);
 // N3: V3 plate -> 47 nF -> 470 k to ground, 330 k -> V4 grid with 1 M to ground.
 NetworkStamp<3> stampCouplingN3();
 
+// Node-0 diagonals of N4: its 100 k plus a 520 k shunt (CL, SL), plus a
+// shunt of about 485.3 k (CR, HL), or alone (Modern).
+constexpr double outputLoadWith520kShunt = 1.1923076923076925e-5;
+constexpr double outputLoadWith485kShunt = 1.206067544361763e-5;
+constexpr double outputLoadWithoutShunt = 1e-5;
+
 // N4, the output load on the tone-stack output (node 0): 100 k to the far
 // node 2, 1 nF from node 2 to the presence pot (node 1, presenceTaper * 1 M to
 // ground). nodeZeroConductance is node 0's whole diagonal (100 k plus shunt).

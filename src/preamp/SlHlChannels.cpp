@@ -78,9 +78,9 @@ NetworkStamp<4> stampInterstageN7(bool modern)
 NetworkStamp<3> stampSlHlOutputLoad(bool lead, bool modern, double presenceTaper)
 {
     if (modern)
-        return stampOutputLoad(1e-5, 270e3, presenceTaper);
-    return lead ? stampOutputLoad(1.1923076923076925e-5, 380e3, presenceTaper)
-                : stampOutputLoad(1.206067544361763e-5, 380e3, presenceTaper);
+        return stampOutputLoad(outputLoadWithoutShunt, 270e3, presenceTaper);
+    return lead ? stampOutputLoad(outputLoadWith520kShunt, 380e3, presenceTaper)
+                : stampOutputLoad(outputLoadWith485kShunt, 380e3, presenceTaper);
 }
 
 void discretise(const SlHlCircuit& circuit, double s, PreampState& state)
