@@ -198,3 +198,18 @@ TEST(PreampSolver, CapEndsTheIterationWithAFiniteEstimate)
     }
     EXPECT_GT(cappedSamples, 0);
 }
+
+// Backward Euler at any model rate describes the same circuit: the small-
+// signal response at 500 Hz barely moves from 44.1 kHz to four times that
+// (a capacitor stamped without the rate would not).
+TEST(PreampSolver, ResponseConvergesWithModelRate)
+{
+    for (const ChannelSetup& setup : everyChannel())
+    {
+        SCOPED_TRACE(setup.name());
+        auto base = stateAtRest(setup, 50, 44100.0);
+        auto oversampled = stateAtRest(setup, 50, 176400.0);
+        const double basePeak = sineResponsePeak(*base, 500.0, 1e-3, 44100.0);
+        EXPECT_NEAR(sineResponsePeak(*oversampled, 500.0, 1e-3, 176400.0), basePeak, 0.03 * basePeak);
+    }
+}
