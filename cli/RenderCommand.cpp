@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "AudioFiles.h"
+#include "SafeFileWriter.h"
 #include "CommandError.h"
 #include "CommandLine.h"
 #include "DemoRiff.h"
@@ -90,6 +91,9 @@ int runRenderCommand(const juce::StringArray& arguments, std::ostream& output, s
         checkForDoubleSettings(options, processor.names);
         const auto outputFile = resolve(options.outputPath);
         checkOutputFormat(outputFile);
+        checkWritableTarget(outputFile);
+        if (options.savePresetPath.isNotEmpty())
+            checkWritableTarget(resolve(options.savePresetPath));
         const auto input = options.demo ? synthesiseDemoRiff(demoSampleRate) : readAudioFile(resolve(options.inputPath));
         applySettings(processor, options);
         if (options.savePresetPath.isNotEmpty())

@@ -9,3 +9,7 @@
 // `write` fills the temporary file and says whether it succeeded.
 // Throws CommandError when the target cannot be written.
 void writeFileSafely(const juce::File& target, const std::function<bool(const juce::File& temporary)>& write);
+
+// Throws CommandError unless the target's directory exists and the target is
+// not a directory, so a doomed render can be refused before it starts.
+void checkWritableTarget(const juce::File& target);

@@ -3,16 +3,18 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <cstdio>
 
 namespace
 {
-struct Run
+struct Outcome
 {
     int exitCode;
-    juce::String output; // stdout and stderr together
+    juce::String output;
+    juce::String errors;
 };
 
 class QuaroRender : public ::testing::Test
@@ -27,11 +29,12 @@ protected:
 
     juce::File file(const juce::String& name) const { return directory.getChildFile(name); }
 
-    Run run(const juce::String& arguments) const
+    Outcome render(const juce::String& arguments) const
     {
+        const auto errorFile = directory.getSiblingFile(directory.getFileName() + ".stderr");
         const juce::String command = juce::String("cd '") + directory.getFullPathName() + "' && '" + QUARO_RENDER_PATH + "' "
-                                     + arguments + " 2>&1";
-        Run result { -1, {} };
+                                     + arguments + " 2>'" + errorFile.getFullPathName() + "'";
+        Outcome result { -1, {}, {} };
         if (FILE* pipe = popen(command.toRawUTF8(), "r"))
         {
             char buffer[4096];
@@ -40,6 +43,8 @@ protected:
             const int status = pclose(pipe);
             result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
+        result.errors = errorFile.loadFileAsString();
+        errorFile.deleteFile();
         return result;
     }
 
@@ -91,7 +96,7 @@ int bitsPerSample(const juce::File& f)
 TEST_F(QuaroRender, RendersKeepingRateChannelsAndLengthAndSummarises)
 {
     writeGuitarLikeInput("in.wav");
-    const auto result = run("in.wav out.wav");
+    const auto result = render("in.wav out.wav");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto out = read("out.wav");
     EXPECT_EQ(out.sampleRate, 48000.0);
@@ -103,9 +108,9 @@ TEST_F(QuaroRender, RendersKeepingRateChannelsAndLengthAndSummarises)
     EXPECT_TRUE(result.output.contains("RMS"));
     EXPECT_TRUE(result.output.contains("real time"));
 
-    ASSERT_EQ(run("in.wav out32.wav --float").exitCode, 0);
+    ASSERT_EQ(render("in.wav out32.wav --float").exitCode, 0);
     EXPECT_EQ(bitsPerSample(file("out32.wav")), 32);
-    ASSERT_EQ(run("in.wav out.flac").exitCode, 0);
+    ASSERT_EQ(render("in.wav out.flac").exitCode, 0);
     EXPECT_EQ(read("out.flac").samples.getNumSamples(), 4800);
 }
 
@@ -113,9 +118,9 @@ TEST_F(QuaroRender, PresetSavedAndLoadedRendersBitIdentically)
 {
     writeGuitarLikeInput("in.wav");
     const juce::String settings = "--set \"SL=1\" --set \"Preamp SL Gain=80\" --set \"Drive TS Gain=70\" --set EL34=on";
-    ASSERT_EQ(run("in.wav direct.wav --float " + settings + " --save-preset p.quaro").exitCode, 0);
+    ASSERT_EQ(render("in.wav direct.wav --float " + settings + " --save-preset p.quaro").exitCode, 0);
     ASSERT_TRUE(file("p.quaro").existsAsFile());
-    ASSERT_EQ(run("in.wav preset.wav --float --preset p.quaro").exitCode, 0);
+    ASSERT_EQ(render("in.wav preset.wav --float --preset p.quaro").exitCode, 0);
     EXPECT_TRUE(identical(read("direct.wav"), read("preset.wav")));
 
     // The XML inside a saved state is accepted as well.
@@ -124,41 +129,55 @@ TEST_F(QuaroRender, PresetSavedAndLoadedRendersBitIdentically)
     auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
     ASSERT_NE(xml, nullptr);
     xml->writeTo(file("p.xml"));
-    ASSERT_EQ(run("in.wav xml.wav --float --preset p.xml").exitCode, 0);
+    ASSERT_EQ(render("in.wav xml.wav --float --preset p.xml").exitCode, 0);
     EXPECT_TRUE(identical(read("direct.wav"), read("xml.wav")));
 }
 
 TEST_F(QuaroRender, OversampledOutputIsAlignedWithTheInput)
 {
-    constexpr int impulseAt = 1000;
-    writeClip("impulse.wav", 1, 3000, 48000.0, [](int, int i) { return i == impulseAt ? 0.5f : 0.0f; });
-    const auto result = run("impulse.wav out.wav --float --oversampling 4 --set \"Drive On=0\" --set \"Preamp On=0\" --set \"Poweramp On=0\"");
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // A band-limited burst: with every stage off only the resamplers act.
+    auto burst = [](int, int i) {
+        const double t = (i - 1500) / 48000.0;
+        return std::abs(t) < 0.01 ? static_cast<float>(0.5 * std::cos(M_PI * t / 0.02) * std::sin(2 * M_PI * 1000.0 * t)) : 0.0f;
+    };
+    writeClip("burst.wav", 1, 3000, 48000.0, burst);
+    const auto result = render("burst.wav out.wav --float --oversampling 4 --set \"Drive On=0\" --set \"Preamp On=0\" --set \"Poweramp On=0\"");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_TRUE(result.output.contains("latency 8 samples compensated")) << result.output;
     const auto out = read("out.wav");
     ASSERT_EQ(out.samples.getNumSamples(), 3000);
-    int peakAt = 0;
-    for (int i = 0; i < 3000; ++i)
-        if (std::abs(out.samples.getSample(0, i)) > std::abs(out.samples.getSample(0, peakAt)))
-            peakAt = i;
-    EXPECT_NEAR(peakAt, impulseAt, 2);
-    EXPECT_NEAR(out.samples.getSample(0, peakAt), 0.5f, 0.1f);
+
+    int bestLag = 0;
+    double best = -1.0;
+    for (int lag = -20; lag <= 20; ++lag)
+    {
+        double correlation = 0.0;
+        for (int i = 100; i < 2900; ++i)
+            correlation += burst(0, i) * out.samples.getSample(0, i + lag);
+        if (correlation > best)
+        {
+            best = correlation;
+            bestLag = lag;
+        }
+    }
+    EXPECT_LE(std::abs(bestLag), 1) << "output lags the input by " << bestLag << " samples";
+    EXPECT_NEAR(out.samples.getMagnitude(0, 3000), 0.5f, 0.02f);
 }
 
 TEST_F(QuaroRender, ModesBlocksAndOfflineRendering)
 {
     writeGuitarLikeInput("in.wav");
-    ASSERT_EQ(run("in.wav right.wav --float --mode mono-right").exitCode, 0);
+    ASSERT_EQ(render("in.wav right.wav --float --mode mono-right").exitCode, 0);
     const auto right = read("right.wav");
     for (int i = 0; i < right.samples.getNumSamples(); ++i)
         ASSERT_EQ(right.samples.getSample(0, i), right.samples.getSample(1, i));
 
-    ASSERT_EQ(run("in.wav a.wav --float").exitCode, 0);
-    ASSERT_EQ(run("in.wav b.wav --float --block 37").exitCode, 0);
+    ASSERT_EQ(render("in.wav a.wav --float").exitCode, 0);
+    ASSERT_EQ(render("in.wav b.wav --float --block 37").exitCode, 0);
     EXPECT_TRUE(identical(read("a.wav"), read("b.wav"))) << "at the host rate the block size changes nothing";
 
     writeGuitarLikeInput("short.wav", 1, 960);
-    const auto offline = run("short.wav offline.wav --offline 32");
+    const auto offline = render("short.wav offline.wav --offline 32");
     ASSERT_EQ(offline.exitCode, 0) << offline.output;
     EXPECT_TRUE(offline.output.contains("32x offline")) << offline.output;
     EXPECT_EQ(read("offline.wav").samples.getNumSamples(), 960);
@@ -166,7 +185,7 @@ TEST_F(QuaroRender, ModesBlocksAndOfflineRendering)
 
 TEST_F(QuaroRender, ListsEveryParameter)
 {
-    const auto result = run("--list-params");
+    const auto result = render("--list-params");
     ASSERT_EQ(result.exitCode, 0);
     juce::StringArray lines;
     lines.addLines(result.output.trim());
@@ -202,10 +221,11 @@ TEST_F(QuaroRender, BadInputGivesOneLineExitTwoAndNoOutputFile)
     };
     for (const auto& [arguments, message] : cases)
     {
-        const auto result = run(arguments);
+        const auto result = render(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
-        EXPECT_TRUE(result.output.contains(message)) << arguments << " -> " << result.output;
-        EXPECT_EQ(result.output.trim().indexOfChar('\n'), -1) << "one line: " << result.output;
+        EXPECT_TRUE(result.errors.contains(message)) << arguments << " -> " << result.errors;
+        EXPECT_TRUE(result.errors.endsWithChar('\n'));
+        EXPECT_EQ(result.errors.trim().indexOfChar('\n'), -1) << "one line: " << result.errors;
         for (const auto& name : { "out.wav", "out.mp3", "out.flac" })
             EXPECT_FALSE(file(name).exists()) << arguments;
         EXPECT_EQ(directory.getNumberOfChildFiles(juce::File::findFiles, "*"), 3) << "no temporary file left: " << arguments;
@@ -214,7 +234,7 @@ TEST_F(QuaroRender, BadInputGivesOneLineExitTwoAndNoOutputFile)
 
 TEST_F(QuaroRender, DemoRiffIsAudibleAndDoesNotClip)
 {
-    const auto result = run("--demo demo.wav");
+    const auto result = render("--demo demo.wav");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto demo = read("demo.wav");
     const double seconds = demo.samples.getNumSamples() / demo.sampleRate;

@@ -1,6 +1,7 @@
 // The built plug-ins, loaded from disk by the framework's hosting classes.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <cmath>
 
@@ -11,15 +12,20 @@ struct Format
     const char* name;
     std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
     juce::String location;
-    int expectedParameters;
+    juce::StringArray wrapperParameters; // what the format's wrapper adds to the 66
 };
+
+void PrintTo(const Format& format, std::ostream* out)
+{
+    *out << format.name;
+}
 
 std::vector<Format> formats()
 {
     return {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, QUARO_VST3_PATH, 67 },
-        { "VST2", [] { return std::make_unique<juce::VSTPluginFormat>(); }, QUARO_VST2_PATH, 66 },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, QUARO_LV2_URI, 66 },
+        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, QUARO_VST3_PATH, { "Bypass" } },
+        { "VST2", [] { return std::make_unique<juce::VSTPluginFormat>(); }, QUARO_VST2_PATH, {} },
+        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, QUARO_LV2_URI, { "Bypass" } },
     };
 }
 
@@ -79,12 +85,17 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndParameters)
 {
     auto hosted = load(GetParam());
     ASSERT_NE(hosted.instance, nullptr) << "could not load " << GetParam().location;
-    EXPECT_EQ(hosted.description.name, "Quaro");
+    EXPECT_EQ(hosted.instance->getName(), "Quaro");
     EXPECT_EQ(hosted.description.manufacturerName, "Dravok");
-    EXPECT_EQ(hosted.description.version, "1.0.8");
-    EXPECT_EQ(hosted.instance->getParameters().size(), GetParam().expectedParameters);
-    EXPECT_NE(parameterNamed(*hosted.instance, "Preamp HL Gain"), nullptr);
-    EXPECT_EQ(hosted.instance->getNumPrograms(), 1);
+
+    juce::StringArray names;
+    for (auto* p : hosted.instance->getParameters())
+        names.add(p->getName(100));
+    EXPECT_EQ(names.size(), 66 + GetParam().wrapperParameters.size()) << names.joinIntoString(", ");
+    for (const auto* id : { "Input", "Preamp HL Gain", "Poweramp EL34 Depth", "Processing Mode" })
+        EXPECT_TRUE(names.contains(id)) << id;
+    for (const auto& extra : GetParam().wrapperParameters)
+        EXPECT_TRUE(names.contains(extra)) << extra << " not in " << names.joinIntoString(", ");
 }
 
 TEST_P(PluginFormats, AcceptsOnlyMatchingMonoOrStereoLayouts)
@@ -100,7 +111,9 @@ TEST_P(PluginFormats, AcceptsOnlyMatchingMonoOrStereoLayouts)
         return l;
     };
     EXPECT_TRUE(plugin.checkBusesLayoutSupported(layout(Set::stereo(), Set::stereo())));
-    if (GetParam().name != std::string("LV2")) // an LV2 bundle states one fixed port layout
+    // An LV2 bundle states one fixed port layout; a VST2 host only learns the
+    // plug-in's answer by offering a speaker arrangement (tested below).
+    if (GetParam().name == std::string("VST3"))
     {
         EXPECT_TRUE(plugin.checkBusesLayoutSupported(layout(Set::mono(), Set::mono())));
         EXPECT_FALSE(plugin.checkBusesLayoutSupported(layout(Set::mono(), Set::stereo())));
@@ -131,12 +144,64 @@ TEST_P(PluginFormats, ProcessesAudioToFiniteBoundedOutput)
 INSTANTIATE_TEST_SUITE_P(Built, PluginFormats, ::testing::ValuesIn(formats()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PluginIdentity, Vst2ReportsItsUniqueIdAndVersion)
+namespace
+{
+AEffect* effectOf(juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVSTClient(const VSTClient& client) override { effect = static_cast<AEffect*>(client.getAEffectPtr()); }
+        AEffect* effect = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    return visitor.effect;
+}
+
+// Offers the plug-in a speaker arrangement as a VST2 host does; true if taken.
+bool offerArrangement(AEffect* effect, int inputs, int outputs)
+{
+    auto arrangement = [](int channels) {
+        VstSpeakerArrangement a {};
+        a.type = channels == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
+        a.numChannels = channels;
+        for (int c = 0; c < channels; ++c)
+            a.speakers[c].type = channels == 1 ? kSpeakerM : (c == 0 ? kSpeakerL : kSpeakerR);
+        return a;
+    };
+    auto in = arrangement(inputs);
+    auto out = arrangement(outputs);
+    return effect->dispatcher(effect, effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out, 0.0f) != 0;
+}
+}
+
+TEST(PluginIdentity, Vst2ReportsItsIdVersionProgramAndChunkState)
 {
     auto hosted = load(formats()[1]);
     ASSERT_NE(hosted.instance, nullptr);
-    EXPECT_EQ(static_cast<juce::uint32>(hosted.description.uniqueId), 0x51647278u);
+    auto* effect = effectOf(*hosted.instance);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(static_cast<juce::uint32>(effect->uniqueID), 0x51647278u);
+    EXPECT_EQ(effect->version, 0x10008);
+    EXPECT_EQ(effect->numPrograms, 1);
+    EXPECT_EQ(effect->numParams, 66);
+    EXPECT_NE(effect->flags & effFlagsProgramChunks, 0) << "state travels as a chunk";
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    EXPECT_NE(effect->flags & effFlagsCanReplacing, 0);
+    EXPECT_NE(effect->flags & effFlagsNoSoundInStop, 0) << "the tail is 0";
+    EXPECT_EQ(effect->flags & effFlagsCanDoubleReplacing, 0);
     EXPECT_EQ(hosted.description.category, "Effect");
+}
+
+TEST(PluginIdentity, Vst2TakesOnlyMatchingMonoOrStereoArrangements)
+{
+    auto hosted = load(formats()[1]);
+    ASSERT_NE(hosted.instance, nullptr);
+    auto* effect = effectOf(*hosted.instance);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(offerArrangement(effect, 2, 2));
+    EXPECT_TRUE(offerArrangement(effect, 1, 1));
+    EXPECT_FALSE(offerArrangement(effect, 1, 2));
+    EXPECT_FALSE(offerArrangement(effect, 2, 1));
 }
 
 TEST(PluginIdentity, Vst3IsADistortionEffectWithTheWrapperBypass)
@@ -144,6 +209,7 @@ TEST(PluginIdentity, Vst3IsADistortionEffectWithTheWrapperBypass)
     auto hosted = load(formats()[0]);
     ASSERT_NE(hosted.instance, nullptr);
     EXPECT_TRUE(hosted.description.category.contains("Distortion")) << hosted.description.category;
+    EXPECT_EQ(hosted.description.version, "1.0.8");
     EXPECT_NE(parameterNamed(*hosted.instance, "Bypass"), nullptr);
 }
 

@@ -27,8 +27,23 @@ std::vector<float> allValues(const FerrodynAudioProcessor& processor)
 {
     std::vector<float> values;
     for (auto* parameter : processor.getParameters())
-        values.push_back(parameter->getValue());
+        values.push_back(dynamic_cast<juce::RangedAudioParameter*>(parameter)->convertFrom0to1(parameter->getValue()));
     return values;
+}
+
+// Moves every parameter away from its default, keeping one member of each
+// selector group on, as the editor does.
+void changeEverything(FerrodynAudioProcessor& processor)
+{
+    for (auto* base : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(base);
+        const float away = parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f;
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(parameter->convertFrom0to1(away)));
+    }
+    for (const auto* group : { &processor.names.driveModels, &processor.names.preampChannels, &processor.names.tubeTypes })
+        for (int m = 0; m < group->size(); ++m)
+            setPlain(processor, (*group)[m], m == group->size() - 1 ? 1.0f : 0.0f);
 }
 }
 
@@ -55,19 +70,13 @@ TEST(State, BlobIsTheMagicLengthAndTheParameterTree)
 TEST(State, RoundTripRestoresEveryValueAndTheSelections)
 {
     FerrodynAudioProcessor source;
-    for (auto* parameter : source.getParameters())
-        parameter->setValueNotifyingHost(parameter->getValue() > 0.5f ? 0.2f : 0.9f);
-    setPlain(source, "SD", 1.0f);
-    setPlain(source, "TS", 0.0f);
-    setPlain(source, "HL", 1.0f);
-    setPlain(source, "CL", 0.0f);
-    setPlain(source, "EL34", 1.0f);
-    setPlain(source, "6L6", 0.0f);
+    changeEverything(source); // ends with "SD", "HL" and "EL34" selected
     const auto blob = saveState(source);
 
     FerrodynAudioProcessor restored;
     loadState(restored, blob);
     EXPECT_EQ(allValues(restored), allValues(source));
+    EXPECT_NE(allValues(restored), allValues(FerrodynAudioProcessor()));
     EXPECT_EQ(restored.ampEngine().selectedDrive(), 1);
     EXPECT_EQ(restored.ampEngine().selectedChannel(), 3);
     EXPECT_EQ(restored.ampEngine().selectedTube(), 1);
@@ -90,7 +99,7 @@ TEST(State, ForeignOrBrokenBlobsChangeNothing)
     juce::MemoryBlock noMagic(valid);
     noMagic[0] = 'X';
 
-    for (const auto* blob : { &eightBytes, &zeroLength, &garbageText, &foreignRoot, &noMagic })
+    for (const juce::MemoryBlock* blob : std::initializer_list<const juce::MemoryBlock*> { &eightBytes, &zeroLength, &garbageText, &foreignRoot, &noMagic })
     {
         loadState(processor, *blob);
         EXPECT_EQ(allValues(processor), before);
