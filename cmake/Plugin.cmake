@@ -53,3 +53,13 @@ target_link_libraries(Quaro
         quaro_dsp
         PkgConfig::QUARO_CODECS
         juce::juce_recommended_config_flags)
+
+# Lets another target use the plug-in's shared code — the very processor a
+# host runs — with the framework's headers and settings, without compiling
+# the framework's modules a second time.
+# `scope` is PRIVATE, or PUBLIC for a library whose users need it as well.
+function(quaro_use_plugin_code target scope)
+    target_link_libraries(${target} ${scope} Quaro)
+    target_include_directories(${target} ${scope} $<TARGET_PROPERTY:Quaro,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} ${scope} $<TARGET_PROPERTY:Quaro,COMPILE_DEFINITIONS>)
+endfunction()
