@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and shows where the plug-ins are.
+# Installs what is missing, builds everything, and renders the built-in demo
+# riff through the amp into quaro-demo.wav.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-artefacts=build/src/Quaro_artefacts/Release
-echo "Quaro plug-ins built:"
-echo "  VST3:       $artefacts/VST3/Quaro.vst3"
-echo "  VST2:       $artefacts/VST/libQuaro.so"
-echo "  LV2:        $artefacts/LV2/Quaro.lv2"
-echo "  Standalone: $artefacts/Standalone/Quaro"
+./build/cli/quaro-render --demo quaro-demo.wav
+echo "Plug-ins: build/src/Quaro_artefacts/Release/{VST3/Quaro.vst3,VST/libQuaro.so,LV2/Quaro.lv2,Standalone/Quaro}"

@@ -2,7 +2,7 @@
 
 const juce::String AboutDialog::creditsText =
     "QUARO by Dravok\n"
-    "The drives based on a classic green overdrive and a vintage super-drive pedal respectively\n"
+    "The drives based on a classic mid-boost overdrive and an asymmetric-clipping overdrive respectively\n"
     "The preamp based on a four-channel tube preamp\n"
     "The power amp based on a push-pull tube power amp\n"
     "\n"
