@@ -140,15 +140,11 @@ TEST(Drive, SmallSignalGainFollowsTheGainControl)
         double peak; // the larger of the two half-wave peaks
         double tolerance;
     };
-    // At full Gain a 10 mV input already makes the diodes conduct a little,
-    // at well under a microampere. The diode characteristic carries about 30 %
-    // too little current there (around 0.27 V), which leaves these two
-    // levels about 5 % high.
     const Case cases[] = {
         { DriveModel::TS, 0.001, 0.053, 0.03 },
-        { DriveModel::TS, 0.999, 0.174, 0.06 },
+        { DriveModel::TS, 0.999, 0.174, 0.03 },
         { DriveModel::SD, 0.001, 0.056, 0.03 },
-        { DriveModel::SD, 0.999, 0.53, 0.07 },
+        { DriveModel::SD, 0.999, 0.53, 0.03 },
     };
     for (const Case& c : cases)
     {

@@ -37,10 +37,21 @@ double emitterVoltage(double baseVoltage)
     return ve - saturationGainLoss * saturationKneeWidth * lostGain;
 }
 
-// Silicon diode with bulk resistance: I = Is (exp((V - Rs I) / nVt) - 1).
-constexpr double diodeSaturationCurrent = 3.297699700720575e-09;
-constexpr double diodeThermalVoltage = 0.0460849898775767;
-constexpr double diodeSeriesResistance = 0.5665308791406133;
+// Silicon diode with bulk resistance and two junction currents,
+// I = Isd (exp(Vj / nd Vt) - 1) + Isr (exp(Vj / 2 Vt) - 1), Vj = V - Rs I.
+// Diffusion carries the current once the diode conducts in earnest.
+// Recombination in the depletion region (ideality 2) is the gentler term: it
+// adds the microamperes below the knee, where a 10 mV input at full drive
+// Gain already makes the clipper conduct; a single exponential that fits the
+// forward knee carries about 30 % too little current there.
+// Fitted to 1.7e-4 A at 0.5 V, 0.0113 A at 0.7 V, 0.282 A at 1 V, 1.89 A at
+// 2 V, 15.81 A at 10 V, an end slope of 1.75 S, and 1.5e-6 A at 0.27 V.
+constexpr double thermalVoltage = 0.025852;   // kT/q at 300 K
+constexpr double diffusionSaturationCurrent = 3.8837825109139416e-10;
+constexpr double diffusionIdeality = 1.6099411711913023;
+constexpr double recombinationSaturationCurrent = 6.747052849318172e-09;
+constexpr double recombinationIdeality = 2.0;
+constexpr double diodeSeriesResistance = 0.5710187628691786;
 
 // The drive inlines this header constant, 1999 segments over a nominal
 // -1 .. 10 V rounded to 181.727 per volt.
@@ -49,9 +60,13 @@ constexpr float diodeTableScale = 181.727f;
 double diodeCurrent(double voltage)
 {
     const auto mismatch = [voltage](double current) {
-        return current - diodeSaturationCurrent * std::expm1((voltage - diodeSeriesResistance * current) / diodeThermalVoltage);
+        const double junctionVoltage = voltage - diodeSeriesResistance * current;
+        return current
+             - diffusionSaturationCurrent * std::expm1(junctionVoltage / (diffusionIdeality * thermalVoltage))
+             - recombinationSaturationCurrent * std::expm1(junctionVoltage / (recombinationIdeality * thermalVoltage));
     };
-    return solveIncreasing(mismatch, -diodeSaturationCurrent, std::fmax(voltage, 0.0) / diodeSeriesResistance);
+    const double reverseLimit = -(diffusionSaturationCurrent + recombinationSaturationCurrent);
+    return solveIncreasing(mismatch, reverseLimit, std::fmax(voltage, 0.0) / diodeSeriesResistance);
 }
 } // namespace
 
