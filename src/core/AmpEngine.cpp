@@ -32,6 +32,23 @@ int monoSource(ProcessingMode mode, int channelCount)
     return mode == ProcessingMode::MonoRight && channelCount > 1 ? 1 : 0;
 }
 
+// A non-finite sample would stay in the models' (and resamplers') memory until
+// a reset, so it is replaced by silence wherever it could enter or leave.
+// Finite samples pass untouched.
+template <typename Sample>
+void zeroNonFinite(Sample* samples, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0;
+}
+
+void zeroNonFinite(float* const* channels, int channelCount, int count) noexcept
+{
+    for (int c = 0; c < channelCount; ++c)
+        zeroNonFinite(channels[c], count);
+}
+
 void copyChannel(float* const* channels, int from, int channelCount, int count)
 {
     for (int c = 0; c < channelCount; ++c)
@@ -157,10 +174,28 @@ void AmpEngine::processBlock(float* const* channels, int channelCount, int count
     if (count <= 0 || routed <= 0)
         return;
 
+    zeroNonFinite(channels, routed, count);
     if (factor <= 1)
         processAtHostRate(channels, routed, count, mode);
     else
         processOversampled(channels, routed, count, mode);
+    zeroNonFinite(channels, channelCount, count);
+    restartNonFiniteStages(mode == ProcessingMode::Auto ? routed : 1);
+}
+
+// A model that ran into NaN or infinity (a runaway input, say) stays there;
+// a full update puts it back at its rest point before the next block.
+void AmpEngine::restartNonFiniteStages(int statesRun)
+{
+    for (int c = 0; c < statesRun; ++c)
+    {
+        if (!driveStateIsFinite(driveStates[static_cast<std::size_t>(c)]))
+            driveDirty.raise(DirtyLevel::Full);
+        if (!preampStateIsFinite(preampStates[static_cast<std::size_t>(c)]))
+            preampDirty.raise(DirtyLevel::Full);
+        if (!powerAmpStateIsFinite(powerAmpStates[static_cast<std::size_t>(c)]))
+            powerAmpDirty.raise(DirtyLevel::Full);
+    }
 }
 
 void AmpEngine::processAtHostRate(float* const* channels, int channelCount, int count, ProcessingMode mode)
@@ -183,7 +218,10 @@ void AmpEngine::processOversampled(float* const* channels, int channelCount, int
     {
         double* const* rows = oversampling.upsampleChannels(channels, count, channelCount);
         for (int c = 0; c < channelCount; ++c)
+        {
             processChainDouble(chain, rows[c], chainState(c), highRateLength);
+            zeroNonFinite(rows[c], highRateLength);
+        }
         oversampling.downsampleChannels(rows, oversampling.highRateLength(), channels, count, channelCount);
         return;
     }
@@ -191,6 +229,7 @@ void AmpEngine::processOversampled(float* const* channels, int channelCount, int
     float* const sourceChannel[] = { channels[source] };
     double* const* rows = oversampling.upsampleChannels(sourceChannel, count, 1);
     processChainDouble(chain, rows[0], chainState(0), highRateLength);
+    zeroNonFinite(rows[0], highRateLength);
     oversampling.downsampleChannels(rows, oversampling.highRateLength(), sourceChannel, count, 1);
     copyChannel(channels, source, channelCount, count);
 }

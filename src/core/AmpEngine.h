@@ -109,6 +109,7 @@ private:
     ChainState chainState(int c) noexcept { return { driveStates[c], preampStates[c], powerAmpStates[c] }; }
     void processAtHostRate(float* const* channels, int channelCount, int count, ProcessingMode mode);
     void processOversampled(float* const* channels, int channelCount, int count, ProcessingMode mode);
+    void restartNonFiniteStages(int statesRun);
 
     LiveSwitches switches;
     OversamplingStage oversampling;

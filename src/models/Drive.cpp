@@ -1,6 +1,9 @@
 #include "models/Drive.h"
 
+#include "models/AllFinite.h"
 #include "models/SegmentTable.h"
+
+#include <iterator>
 
 namespace
 {
@@ -78,4 +81,13 @@ void configureDrive(DriveState& state, DriveModel model, double gain, double ton
         settleAtRest(state, circuit, clip, tone);
     configureStages(state, circuit, clip, tone, rate);
     state.modelGain = circuit.modelGain;
+}
+
+bool driveStateIsFinite(const DriveState& state)
+{
+    const double buffers[] = { state.inputBuffer.previousInput, state.inputBuffer.previousOutput,
+                               state.outputBuffer.previousInput, state.outputBuffer.previousOutput,
+                               state.clipStage.previousInput };
+    return allFinite(buffers, std::size(buffers)) && allFinite(state.clipStage.v, std::size(state.clipStage.v))
+           && allFinite(state.toneStage.v, std::size(state.toneStage.v));
 }

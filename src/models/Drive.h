@@ -28,6 +28,10 @@ struct DriveState
 // capacitors open); without it, every node voltage and previous value is kept.
 void configureDrive(DriveState& state, DriveModel model, double gain, double tone, double rate, bool reset);
 
+// False once any node voltage or previous value has become NaN or infinite;
+// such a state only recovers through a reset.
+bool driveStateIsFinite(const DriveState& state);
+
 // One sample through input buffer, clipper, tone stage and output buffer. The
 // caller multiplies by state.modelGain and the drive level.
 inline double processDrive(DriveState& state, double x)

@@ -1,5 +1,6 @@
 #include "models/PowerAmp.h"
 
+#include "models/AllFinite.h"
 #include "models/DriveDevices.h"
 #include "models/PowerAmpNetworks.h"
 #include "models/SegmentTable.h"
@@ -180,4 +181,11 @@ double processPowerAmp(PowerAmpState& state, double x, int iterationCap, double 
 {
     solveSample(state, x * state.stageInputGain * state.inputTrim, iterationCap, tolerance);
     return state.outputVariables[secondaryNode] * state.levelGain;
+}
+
+bool powerAmpStateIsFinite(const PowerAmpState& state)
+{
+    return std::isfinite(state.previousInput) && allFinite(state.masterNodes.data(), state.masterNodes.size())
+           && allFinite(state.outputVariables.data(), state.outputVariables.size())
+           && allFinite(state.speakerVariables.data(), state.speakerVariables.size());
 }

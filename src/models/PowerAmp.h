@@ -23,3 +23,7 @@ void configurePowerAmp(PowerAmpState& state, double master, double presence, dou
 // One sample: x is scaled by stageInputGain and inputTrim, the returned
 // secondary voltage by levelGain.
 double processPowerAmp(PowerAmpState& state, double x, int iterationCap, double tolerance);
+
+// False once any node voltage or the previous input has become NaN or
+// infinite; such a state only recovers through a reset.
+bool powerAmpStateIsFinite(const PowerAmpState& state);

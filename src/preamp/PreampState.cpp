@@ -1,5 +1,10 @@
 #include "preamp/PreampState.h"
 
+#include "models/AllFinite.h"
+
+#include <cmath>
+#include <iterator>
+
 namespace
 {
 template <int N>
@@ -7,6 +12,12 @@ void clearNetwork(LinearNetwork<N>& network)
 {
     for (double& v : network.voltage)
         v = 0.0;
+}
+
+template <int N>
+bool networkIsFinite(const LinearNetwork<N>& network)
+{
+    return allFinite(network.voltage, std::size(network.voltage));
 }
 } // namespace
 
@@ -34,6 +45,19 @@ void clearSignalState(PreampState& state)
     clearNetwork(state.n6);
     clearNetwork(state.n7);
     clearNetwork(state.toneStack);
+}
+
+bool preampStateIsFinite(const PreampState& state)
+{
+    if (!std::isfinite(state.inputSample))
+        return false;
+    for (const TriodeStage& stage : state.stages)
+        if (!allFinite(stage.voltage, std::size(stage.voltage))
+            || !allFinite(stage.previousIterate, std::size(stage.previousIterate)))
+            return false;
+    return networkIsFinite(state.n1) && networkIsFinite(state.n2) && networkIsFinite(state.n3)
+           && networkIsFinite(state.n4) && networkIsFinite(state.n5) && networkIsFinite(state.n6)
+           && networkIsFinite(state.n7) && networkIsFinite(state.toneStack);
 }
 
 void settleAtRest(PreampState& state)

@@ -66,6 +66,10 @@ void shareCharacteristicWithStages(PreampState& state);
 // Zeroes every node voltage, history and the stored input.
 void clearSignalState(PreampState& state);
 
+// False once any node voltage, Newton iterate or the stored input has become
+// NaN or infinite; such a state only recovers through a reset.
+bool preampStateIsFinite(const PreampState& state);
+
 // Finds the operating point of a circuit built at s = 0 (capacitors open):
 // from all voltages 0, the installed per-sample solve with input 0, a cap of
 // 100 iterations and a tolerance of 1e-4.
