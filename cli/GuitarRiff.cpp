@@ -76,7 +76,7 @@ void powerChord(std::vector<Note>& notes, double start, double length, int root,
 
 std::vector<Note> riff()
 {
-    constexpr double beat = 60.0 / 144.0;
+    constexpr double beat = 60.0 / 160.0;
     constexpr double eighth = beat / 2.0;
     constexpr int lowE = 40, g = 43, a = 45, d = 50, c = 48;
     std::vector<Note> notes;
