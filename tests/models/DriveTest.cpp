@@ -124,6 +124,8 @@ TEST(Drive, LargeSignalPeaksAreSetByTheDiodes)
             const SineResponse shaped = sineResponse(state, 1.0, shapedFrom, shapedTo);
             expectWithin(shaped.lowest, c.lowest, 0.03, "negative peak");
             expectWithin(shaped.highest, c.highest, 0.03, "positive peak");
+            std::printf("[ info     ] %s gain %.3f: large-signal peaks %.4f / %.4f\n", modelName(c.model), gain,
+                        shaped.lowest, shaped.highest);
 
             // Once the output coupling has settled, it passes no offset.
             const SineResponse settled = sineResponse(state, 1.0, 0.9, 1.0);
