@@ -49,6 +49,21 @@ void zeroNonFinite(float* const* channels, int channelCount, int count) noexcept
         zeroNonFinite(channels[c], count);
 }
 
+// The chain clamps at the model rate; the down-sampler's ringing around a
+// clipped signal reaches up to half as far again beyond that limit, so the
+// amp's host-rate output is held to the same limit once more.
+void limitOutput(float* samples, int count, double limit) noexcept
+{
+    const float upper = static_cast<float>(limit);
+    for (int i = 0; i < count; ++i)
+    {
+        if (samples[i] > upper)
+            samples[i] = upper;
+        else if (samples[i] < -upper)
+            samples[i] = -upper;
+    }
+}
+
 void copyChannel(float* const* channels, int from, int channelCount, int count)
 {
     for (int c = 0; c < channelCount; ++c)
@@ -223,6 +238,8 @@ void AmpEngine::processOversampled(float* const* channels, int channelCount, int
             zeroNonFinite(rows[c], highRateLength);
         }
         oversampling.downsampleChannels(rows, oversampling.highRateLength(), channels, count, channelCount);
+        for (int c = 0; c < channelCount; ++c)
+            limitOutput(channels[c], count, chain.outputLimit);
         return;
     }
     const int source = monoSource(mode, channelCount);
@@ -231,5 +248,6 @@ void AmpEngine::processOversampled(float* const* channels, int channelCount, int
     processChainDouble(chain, rows[0], chainState(0), highRateLength);
     zeroNonFinite(rows[0], highRateLength);
     oversampling.downsampleChannels(rows, oversampling.highRateLength(), sourceChannel, count, 1);
+    limitOutput(channels[source], count, chain.outputLimit);
     copyChannel(channels, source, channelCount, count);
 }

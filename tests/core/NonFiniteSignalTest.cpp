@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -265,8 +266,9 @@ struct BareChain
 };
 } // namespace
 
-// The guards only ever replace non-finite values: a hot, clipping finite
-// signal comes out exactly as the chain alone produces it.
+// The guards only ever replace non-finite values (and, oversampled, hold the
+// output to the limit, which this signal stays inside): a hot, clipping
+// finite signal comes out exactly as the chain alone produces it.
 TEST(FiniteSignal, ComesOutExactlyAsTheBareChainMakesIt)
 {
     for (int factor : { 1, 4 })
@@ -304,5 +306,34 @@ TEST(NonFiniteSignalRouting, NoChannelOfTheHostBufferLeavesNonFinite)
         expectAllFinite(signal, "mode " + std::to_string(static_cast<int>(mode)));
         EXPECT_EQ(signal.samples[2][12], 0.0f);
         EXPECT_EQ(signal.samples[2][13], passedThrough);
+    }
+}
+
+// The chain clamps at the model rate; the down-sampler's ringing around that
+// clipped signal (here, with the stages off, a square wave of +-6) must not
+// carry the host output past the same limit.
+TEST(OversampledOutput, StaysWithinTheOutputLimit)
+{
+    for (int factor : { 2, 8, 16 })
+    {
+        EngineUnderTest engine(3, 0, factor);
+        engine.switches.driveOn = 0.0f;
+        engine.switches.preampOn = 0.0f;
+        engine.switches.powerAmpOn = 0.0f;
+        engine.engine.setOutputGainDecibels(30.0f);
+        Signal signal;
+        float peak = 0.0f;
+        for (int block = 0; block < 8; ++block)
+        {
+            for (auto& channel : signal.samples)
+                for (int i = 0; i < blockSize; ++i)
+                    channel[static_cast<std::size_t>(i)] = (i / 32) % 2 == 0 ? 1.0f : -1.0f;
+            engine.process(signal);
+            for (const auto& channel : signal.samples)
+                for (float s : channel)
+                    peak = std::max(peak, std::abs(s));
+        }
+        EXPECT_LE(peak, 6.0f) << "x" << factor;
+        EXPECT_GT(peak, 5.0f) << "x" << factor << ": the test drives the output into the limit";
     }
 }
