@@ -1,61 +1,12 @@
 // The built plug-ins, loaded from disk by the framework's hosting classes.
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedPlugin.h"
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <cmath>
 
 namespace
 {
-struct Format
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
-    juce::String location;
-    juce::StringArray wrapperParameters; // what the format's wrapper adds to the 66
-};
-
-void PrintTo(const Format& format, std::ostream* out)
-{
-    *out << format.name;
-}
-
-std::vector<Format> formats()
-{
-    return {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, QUARO_VST3_PATH, { "Bypass" } },
-        { "VST2", [] { return std::make_unique<juce::VSTPluginFormat>(); }, QUARO_VST2_PATH, {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, QUARO_LV2_URI, { "Bypass" } },
-    };
-}
-
-struct Hosted
-{
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
-
-Hosted load(const Format& f, double sampleRate = 48000.0, int blockSize = 512)
-{
-    Hosted h;
-    h.format = f.make();
-    if (f.name == std::string("LV2"))
-    {
-        // LV2 plug-ins are found by URI on the search path.
-        juce::FileSearchPath path(juce::File(QUARO_LV2_PATH).getParentDirectory().getFullPathName());
-        h.format->searchPathsForPlugins(path, false, true);
-    }
-    juce::OwnedArray<juce::PluginDescription> found;
-    h.format->findAllTypesForFile(found, f.location);
-    if (found.isEmpty())
-        return h;
-    h.description = *found[0];
-    juce::String error;
-    h.instance = h.format->createInstanceFromDescription(h.description, sampleRate, blockSize, error);
-    return h;
-}
-
 void processBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blocks)
 {
     juce::MidiBuffer midi;
@@ -66,14 +17,6 @@ void processBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& 
                 buffer.setSample(c, i, 0.3f * std::sin(0.05f * static_cast<float>(b * buffer.getNumSamples() + i)));
         plugin.processBlock(buffer, midi);
     }
-}
-
-juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName(100) == name)
-            return p;
-    return nullptr;
 }
 
 class PluginFormats : public ::testing::TestWithParam<Format>
@@ -141,8 +84,7 @@ TEST_P(PluginFormats, ProcessesAudioToFiniteBoundedOutput)
     plugin.releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, PluginFormats, ::testing::ValuesIn(formats()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Built, PluginFormats, ::testing::ValuesIn(formats()), formatName);
 
 namespace
 {
@@ -176,7 +118,7 @@ bool offerArrangement(AEffect* effect, int inputs, int outputs)
 
 TEST(PluginIdentity, Vst2ReportsItsIdVersionProgramAndChunkState)
 {
-    auto hosted = load(formats()[1]);
+    auto hosted = load(formats()[vst2Format]);
     ASSERT_NE(hosted.instance, nullptr);
     auto* effect = effectOf(*hosted.instance);
     ASSERT_NE(effect, nullptr);
@@ -194,7 +136,7 @@ TEST(PluginIdentity, Vst2ReportsItsIdVersionProgramAndChunkState)
 
 TEST(PluginIdentity, Vst2TakesOnlyMatchingMonoOrStereoArrangements)
 {
-    auto hosted = load(formats()[1]);
+    auto hosted = load(formats()[vst2Format]);
     ASSERT_NE(hosted.instance, nullptr);
     auto* effect = effectOf(*hosted.instance);
     ASSERT_NE(effect, nullptr);
@@ -206,7 +148,7 @@ TEST(PluginIdentity, Vst2TakesOnlyMatchingMonoOrStereoArrangements)
 
 TEST(PluginIdentity, Vst3IsADistortionEffectWithTheWrapperBypass)
 {
-    auto hosted = load(formats()[0]);
+    auto hosted = load(formats()[vst3Format]);
     ASSERT_NE(hosted.instance, nullptr);
     EXPECT_TRUE(hosted.description.category.contains("Distortion")) << hosted.description.category;
     EXPECT_EQ(hosted.description.version, "1.0.8");
@@ -245,8 +187,8 @@ float plainValue(juce::AudioPluginInstance& plugin, const juce::String& name)
 
 TEST(PluginState, MovesBetweenVst2AndVst3)
 {
-    auto vst2 = load(formats()[1]);
-    auto vst3 = load(formats()[0]);
+    auto vst2 = load(formats()[vst2Format]);
+    auto vst3 = load(formats()[vst3Format]);
     ASSERT_NE(vst2.instance, nullptr);
     ASSERT_NE(vst3.instance, nullptr);
 
@@ -263,7 +205,7 @@ TEST(PluginState, MovesBetweenVst2AndVst3)
 
     parameterNamed(*vst3.instance, "Input")->setValueNotifyingHost(0.25f);
     const auto vst3Blob = processorBlobFromVst3(*vst3.instance);
-    auto other = load(formats()[1]);
+    auto other = load(formats()[vst2Format]);
     ASSERT_NE(other.instance, nullptr);
     ASSERT_TRUE(juce::VSTPluginFormat::setChunkData(other.instance.get(), vst3Blob.getData(), static_cast<int>(vst3Blob.getSize()), false));
     EXPECT_FLOAT_EQ(plainValue(*other.instance, "Input"), 0.25f);
@@ -272,7 +214,7 @@ TEST(PluginState, MovesBetweenVst2AndVst3)
 
 TEST(PluginLatency, OversamplingReportsItsLatencyToTheHost)
 {
-    auto hosted = load(formats()[0]);
+    auto hosted = load(formats()[vst3Format]);
     ASSERT_NE(hosted.instance, nullptr);
     auto& plugin = *hosted.instance;
     plugin.prepareToPlay(48000.0, 512);
