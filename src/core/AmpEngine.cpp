@@ -226,18 +226,21 @@ void AmpEngine::processAtHostRate(float* const* channels, int channelCount, int 
     copyChannel(channels, source, channelCount, count);
 }
 
+// The chain runs over exactly the high-rate samples of this host block, so
+// blocks of any length make one continuous stream at the model rate.
 void AmpEngine::processOversampled(float* const* channels, int channelCount, int count, ProcessingMode mode)
 {
-    const int highRateLength = static_cast<int>(oversampling.highRateLength());
+    const std::size_t highRateCount = oversampling.highRateCount(count);
+    const int chainLength = static_cast<int>(highRateCount);
     if (mode == ProcessingMode::Auto)
     {
         double* const* rows = oversampling.upsampleChannels(channels, count, channelCount);
         for (int c = 0; c < channelCount; ++c)
         {
-            processChainDouble(chain, rows[c], chainState(c), highRateLength);
-            zeroNonFinite(rows[c], highRateLength);
+            processChainDouble(chain, rows[c], chainState(c), chainLength);
+            zeroNonFinite(rows[c], chainLength);
         }
-        oversampling.downsampleChannels(rows, oversampling.highRateLength(), channels, count, channelCount);
+        oversampling.downsampleChannels(rows, highRateCount, channels, count, channelCount);
         for (int c = 0; c < channelCount; ++c)
             limitOutput(channels[c], count, chain.outputLimit);
         return;
@@ -245,9 +248,9 @@ void AmpEngine::processOversampled(float* const* channels, int channelCount, int
     const int source = monoSource(mode, channelCount);
     float* const sourceChannel[] = { channels[source] };
     double* const* rows = oversampling.upsampleChannels(sourceChannel, count, 1);
-    processChainDouble(chain, rows[0], chainState(0), highRateLength);
-    zeroNonFinite(rows[0], highRateLength);
-    oversampling.downsampleChannels(rows, oversampling.highRateLength(), sourceChannel, count, 1);
+    processChainDouble(chain, rows[0], chainState(0), chainLength);
+    zeroNonFinite(rows[0], chainLength);
+    oversampling.downsampleChannels(rows, highRateCount, sourceChannel, count, 1);
     limitOutput(channels[source], count, chain.outputLimit);
     copyChannel(channels, source, channelCount, count);
 }

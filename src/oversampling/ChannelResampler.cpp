@@ -34,60 +34,67 @@ void ChannelResampler::setUp(PolyphaseFilter& polyphaseFilter, TRDFT& transform,
 
 double* ChannelResampler::process(const double* input, std::size_t count)
 {
+    const std::size_t taken = std::min(count, blockSize);
     if (filter->mode == ResamplerMode::Decimate)
-        decimate(input, count);
+        decimate(input, taken / filter->downFactor);
     else
-        interpolate(input, count);
+        interpolate(input, taken);
     return output.row(0);
 }
 
 // The output is the zero-stuffed input through the prototype: output sample
-// c * L + i comes from branch i alone.
+// c * L + i comes from branch i alone. The convolver takes a piece that
+// crosses one of its block boundaries in two pushes.
 void ChannelResampler::interpolate(const double* input, std::size_t count)
 {
     const std::size_t l = filter->upFactor;
     double* out = output.row(0);
     PartitionedConvolver& convolver = convolvers[0];
-    convolver.push(input, count);
-    for (std::size_t i = 0; i < l; ++i)
+    for (std::size_t done = 0; done < count;)
     {
-        const double* r = convolver.convolve(filter->branches[i]);
-        for (std::size_t c = 0; c < blockSize; ++c)
-            out[c * l + i] = r[c];
+        const std::size_t taken = convolver.push(input + done, count - done);
+        for (std::size_t i = 0; i < l; ++i)
+        {
+            const double* r = convolver.convolve(filter->branches[i]);
+            for (std::size_t c = 0; c < taken; ++c)
+                out[(done + c) * l + i] = r[c];
+        }
+        done += taken;
     }
 }
 
 // y[m] = sum_k h[k] x[m M - k]. Input phase r meets branch M - r one output
-// sample later, so the last of those products belongs to the next block's
-// first sample and is carried there.
-void ChannelResampler::decimate(const double* input, std::size_t count)
+// sample later, so the last of those products belongs to the first sample of
+// the next piece (or the next call) and is carried there. All phases push
+// the same lengths, so their convolvers split pieces at the same places.
+void ChannelResampler::decimate(const double* input, std::size_t outputCount)
 {
     const std::size_t m = filter->downFactor;
-    const std::size_t outLength = output.columnCount();
-    const std::size_t available = std::min(count, blockSize);
     for (std::size_t r = 0; r < m; ++r)
     {
         double* phase = split.row(r);
-        for (std::size_t c = 0; c < outLength; ++c)
-        {
-            const std::size_t source = c * m + r;
-            phase[c] = source < available ? input[source] : 0.0;
-        }
+        for (std::size_t c = 0; c < outputCount; ++c)
+            phase[c] = input[c * m + r];
     }
 
     double* out = output.row(0);
-    convolvers[0].push(split.row(0), outLength);
-    const double* y0 = convolvers[0].convolve(filter->branches[0]);
-    std::copy(y0, y0 + outLength, out);
-    out[0] += carry;
-    carry = 0.0;
-
-    for (std::size_t r = 1; r < m; ++r)
+    for (std::size_t done = 0; done < outputCount;)
     {
-        convolvers[r].push(split.row(r), outLength);
-        const double* y = convolvers[r].convolve(filter->branches[m - r]);
-        for (std::size_t c = 1; c < outLength; ++c)
-            out[c] += y[c - 1];
-        carry += y[outLength - 1];
+        const std::size_t taken = convolvers[0].push(split.row(0) + done, outputCount - done);
+        const double* y0 = convolvers[0].convolve(filter->branches[0]);
+        double* piece = out + done;
+        std::copy(y0, y0 + taken, piece);
+        piece[0] += carry;
+        carry = 0.0;
+
+        for (std::size_t r = 1; r < m; ++r)
+        {
+            convolvers[r].push(split.row(r) + done, taken);
+            const double* y = convolvers[r].convolve(filter->branches[m - r]);
+            for (std::size_t c = 1; c < taken; ++c)
+                piece[c] += y[c - 1];
+            carry += y[taken - 1];
+        }
+        done += taken;
     }
 }

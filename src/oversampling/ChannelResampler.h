@@ -9,9 +9,12 @@
 
 class TRDFT;
 
-// One channel of a polyphase resampler. Each call consumes blockSize input
-// samples and delivers outLength = ceil(blockSize * L / M) output samples
-// that belong to that same input block.
+// One channel of a polyphase resampler. A call may consume any number of
+// input samples up to blockSize and delivers the output samples that belong
+// to them, as though the stream had arrived in full blocks: count * L for
+// an interpolator, count / M for a decimator (count a multiple of M). The
+// output row holds outLength = ceil(blockSize * L / M) samples, the first
+// of them this call's.
 class ChannelResampler
 {
 public:
@@ -19,7 +22,7 @@ public:
     // shared transform when needed) and clears all history.
     void setUp(PolyphaseFilter& polyphaseFilter, TRDFT& transform, std::size_t inputBlockSize);
 
-    // Missing input samples (count < blockSize) are taken as zeros.
+    // Takes min(count, blockSize) samples.
     double* process(const double* input, std::size_t count);
 
     double* outputRow() noexcept { return output.row(0); }
@@ -36,5 +39,5 @@ public:
 
 private:
     void interpolate(const double* input, std::size_t count);
-    void decimate(const double* input, std::size_t count);
+    void decimate(const double* input, std::size_t outputCount);
 };

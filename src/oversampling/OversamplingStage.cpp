@@ -97,3 +97,9 @@ std::size_t OversamplingStage::highRateLength() const
 {
     return upsampler.outSize;
 }
+
+std::size_t OversamplingStage::highRateCount(int count) const
+{
+    const std::size_t samples = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), upsampler.inSize);
+    return samples * upsampler.filter.upFactor;
+}

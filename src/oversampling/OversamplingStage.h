@@ -18,15 +18,22 @@ public:
     bool configureOversampling(int factor, double sampleRate, int maxBlockSize, bool force);
 
     // Host channels (float) -> up-sampler output rows at the model rate;
-    // returns the row pointers. Each row holds highRateLength() samples.
+    // returns the row pointers. The first highRateCount(count) samples of
+    // each row belong to this block; a short block continues the stream
+    // exactly where the last one ended.
     double* const* upsampleChannels(const float* const* hostChannels, int count, int channelCount);
 
-    // High-rate rows -> the first `count` samples of each host channel.
+    // The first highRateLength samples of each high-rate row (highRateCount
+    // of the host block) -> the first `count` samples of each host channel.
     void downsampleChannels(double* const* highRateRows, std::size_t highRateLength,
                             float* const* hostChannels, int count, int channelCount);
 
     // Up-sampler outSize: prepared block size x factor.
     std::size_t highRateLength() const;
+
+    // High-rate samples that a host block of count samples becomes: count
+    // (at most the prepared size) x factor.
+    std::size_t highRateCount(int count) const;
 
     FilterDesignSettings designSettings { 2000.0, -125.0, -1000.0, true, 8 };
     PolyphaseResampler upsampler;

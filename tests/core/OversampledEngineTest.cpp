@@ -46,7 +46,7 @@ TEST(OversampledEngine, LongerBlockIsPreparedForWithoutResettingTheModels)
     EXPECT_NE(engine.driveState(0).clipStage.v[1], rested.driveState(0).clipStage.v[1]);
 }
 
-TEST(OversampledEngine, ShortBlockStillRunsTheWholePreparedLengthAndReturnsItsOwnSamples)
+TEST(OversampledEngine, ShortBlockWritesOnlyItsOwnSamples)
 {
     SwitchValues switches;
     AmpEngine engine(switches.live());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct HostBuffer
 void passThrough(OversamplingStage& stage, HostBuffer& buffer, int count, int channels)
 {
     double* const* rows = stage.upsampleChannels(buffer.pointers.data(), count, channels);
-    stage.downsampleChannels(rows, stage.highRateLength(), buffer.pointers.data(), count, channels);
+    stage.downsampleChannels(rows, stage.highRateCount(count), buffer.pointers.data(), count, channels);
 }
 } // namespace
 
@@ -121,11 +122,14 @@ TEST(OversamplingStage, LongerBlockReprepares)
     EXPECT_EQ(stage.highRateLength(), 4096u) << "shorter blocks keep the largest preparation";
 }
 
-TEST(OversamplingStage, ShortHostBlockRunsThePreparedLengthAndWritesOnlyItsSamples)
+TEST(OversamplingStage, ShortHostBlockBecomesItsOwnHighRateSamplesAndWritesOnlyThose)
 {
     OversamplingStage stage;
     stage.configureOversampling(4, 48000.0, 512, true);
     EXPECT_FALSE(stage.configureOversampling(4, 48000.0, 100, false));
+    EXPECT_EQ(stage.highRateCount(100), 400u);
+    EXPECT_EQ(stage.highRateCount(600), 2048u) << "never more than prepared";
+    EXPECT_EQ(stage.highRateLength(), 2048u) << "the preparation stays";
 
     HostBuffer buffer(2, 512);
     for (auto& channel : buffer.data)
@@ -134,9 +138,7 @@ TEST(OversamplingStage, ShortHostBlockRunsThePreparedLengthAndWritesOnlyItsSampl
         std::fill(channel.begin() + 100, channel.end(), 7.0f);
     }
     double* const* rows = stage.upsampleChannels(buffer.pointers.data(), 100, 2);
-    EXPECT_EQ(stage.highRateLength(), 2048u);
-    EXPECT_NE(rows[0][4 * 100 + 40], 0.0) << "the filter rings past the host samples";
-    stage.downsampleChannels(rows, stage.highRateLength(), buffer.pointers.data(), 100, 2);
+    stage.downsampleChannels(rows, stage.highRateCount(100), buffer.pointers.data(), 100, 2);
     for (const auto& channel : buffer.data)
         for (int i = 100; i < 512; ++i)
             ASSERT_EQ(channel[i], 7.0f) << "sample " << i;
@@ -157,46 +159,51 @@ TEST(OversamplingStage, EmptyBlocksAreSafe)
 }
 
 // Up and down again without a model: a sine well inside the pass band comes
-// back with its level, delayed by about the reported latency.
+// back with its level, delayed by about the reported latency, whether the
+// host delivers full blocks, shorter ones or blocks of changing length.
 TEST(OversamplingStage, RoundTripReturnsALowSineDelayed)
 {
+    constexpr int preparedSize = 512;
+    const std::vector<int> fullBlocks { preparedSize }, shortBlocks { 100 }, changingBlocks { 100, 37, 512, 1, 250, 3, 511 };
     for (int factor : { 2, 3, 4, 16 })
-    {
-        SCOPED_TRACE("x" + std::to_string(factor));
-        OversamplingStage stage;
-        stage.configureOversampling(factor, 48000.0, 256, true);
-
-        const double omega = 2.0 * pi * 440.0 / 48000.0;
-        const int blocks = 40, blockSize = 256;
-        std::vector<float> in(blocks * blockSize), out(in.size());
-        for (std::size_t t = 0; t < in.size(); ++t)
-            in[t] = static_cast<float>(0.5 * std::sin(omega * t));
-
-        HostBuffer buffer(1, blockSize);
-        for (int b = 0; b < blocks; ++b)
+        for (const std::vector<int>* pattern : { &fullBlocks, &shortBlocks, &changingBlocks })
         {
-            std::copy(in.begin() + b * blockSize, in.begin() + (b + 1) * blockSize, buffer.data[0].begin());
-            passThrough(stage, buffer, blockSize, 1);
-            std::copy(buffer.data[0].begin(), buffer.data[0].end(), out.begin() + b * blockSize);
-        }
+            SCOPED_TRACE("x" + std::to_string(factor) + ", first block " + std::to_string(pattern->front()));
+            OversamplingStage stage;
+            stage.configureOversampling(factor, 48000.0, preparedSize, true);
 
-        // Least-squares fit of a sin + b cos over the settled part.
-        double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-        for (std::size_t t = 2048; t < out.size(); ++t)
-        {
-            const double s = std::sin(omega * t), c = std::cos(omega * t);
-            ss += s * s; cc += c * c; sc += s * c; ys += out[t] * s; yc += out[t] * c;
-        }
-        const double det = ss * cc - sc * sc;
-        const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-        const double amplitude = std::hypot(a, b);
-        const double delay = -std::atan2(b, a) / omega;
-        double residual = 0;
-        for (std::size_t t = 2048; t < out.size(); ++t)
-            residual = std::max(residual, std::fabs(out[t] - (a * std::sin(omega * t) + b * std::cos(omega * t))));
+            const double omega = 2.0 * pi * 440.0 / 48000.0;
+            std::vector<float> in(20000), out(in.size());
+            for (std::size_t t = 0; t < in.size(); ++t)
+                in[t] = static_cast<float>(0.5 * std::sin(omega * t));
 
-        EXPECT_NEAR(amplitude, 0.5, 0.5 * 1e-4);
-        EXPECT_NEAR(delay, stage.latencySamples, 1.5) << "measured delay " << delay;
-        EXPECT_LT(residual, 1e-6);
-    }
+            HostBuffer buffer(1, preparedSize);
+            for (std::size_t start = 0, block = 0; start < in.size(); ++block)
+            {
+                const int count = std::min<int>((*pattern)[block % pattern->size()], static_cast<int>(in.size() - start));
+                std::copy(in.begin() + start, in.begin() + start + count, buffer.data[0].begin());
+                passThrough(stage, buffer, count, 1);
+                std::copy(buffer.data[0].begin(), buffer.data[0].begin() + count, out.begin() + start);
+                start += count;
+            }
+
+            // Least-squares fit of a sin + b cos over the settled part.
+            double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+            for (std::size_t t = 2048; t < out.size(); ++t)
+            {
+                const double s = std::sin(omega * t), c = std::cos(omega * t);
+                ss += s * s; cc += c * c; sc += s * c; ys += out[t] * s; yc += out[t] * c;
+            }
+            const double det = ss * cc - sc * sc;
+            const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+            const double amplitude = std::hypot(a, b);
+            const double delay = -std::atan2(b, a) / omega;
+            double residual = 0;
+            for (std::size_t t = 2048; t < out.size(); ++t)
+                residual = std::max(residual, std::fabs(out[t] - (a * std::sin(omega * t) + b * std::cos(omega * t))));
+
+            EXPECT_NEAR(amplitude, 0.5, 0.5 * 1e-4);
+            EXPECT_NEAR(delay, stage.latencySamples, 1.5) << "measured delay " << delay;
+            EXPECT_LT(residual, 1e-6);
+        }
 }

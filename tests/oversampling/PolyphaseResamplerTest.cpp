@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -115,25 +117,57 @@ TEST(PolyphaseResampler, DecimatorCarriesTheLastPhaseIntoTheNextCall)
         EXPECT_NEAR(r.process(0, silence, 2)[0], branch1[call], 1e-14) << "call " << call;
 }
 
-// Missing samples enter the history as zeros: the result equals that of a
-// full block padded with zeros, in this call and in later ones.
-TEST(PolyphaseResampler, ShortBlocksArePaddedWithZeros)
+// A stream cut into pieces of any length up to the prepared block (a
+// decimator: whole output samples) gives what full blocks give: partial
+// blocks, pieces that straddle a convolver block, several partitions and
+// block lengths that do not divide the transform.
+TEST(PolyphaseResampler, PiecesOfAnyLengthGiveTheFullBlockStream)
 {
-    const std::size_t blockSize = 64;
-    PolyphaseResampler shortFed, padded;
-    makeInterpolator(shortFed, 4, blockSize);
-    makeInterpolator(padded, 4, blockSize);
-
-    const auto x = randomSignal(blockSize * 40, 5);
-    for (std::size_t call = 0; call < 40; ++call)
+    struct Case
     {
-        const std::size_t count = call % 3 == 0 ? 17 : blockSize;
-        std::vector<double> block(x.begin() + call * blockSize, x.begin() + (call + 1) * blockSize);
-        std::fill(block.begin() + count, block.end(), 0.0);
-        const double* a = shortFed.process(0, x.data() + call * blockSize, count);
-        const double* b = padded.process(0, block.data(), blockSize);
-        for (std::size_t i = 0; i < shortFed.outSize; ++i)
-            ASSERT_NEAR(a[i], b[i], 1e-14) << "call " << call << ", sample " << i;
+        ResamplerMode mode;
+        std::uint64_t factor;
+        std::size_t blockSize;
+    };
+    const Case cases[] = { { ResamplerMode::Interpolate, 2, 512 }, { ResamplerMode::Interpolate, 4, 64 },
+                           { ResamplerMode::Interpolate, 3, 100 }, { ResamplerMode::Interpolate, 16, 7 },
+                           { ResamplerMode::Decimate, 2, 1024 },   { ResamplerMode::Decimate, 4, 400 },
+                           { ResamplerMode::Decimate, 3, 288 },    { ResamplerMode::Decimate, 16, 112 } };
+    for (const Case& c : cases)
+    {
+        const bool decimating = c.mode == ResamplerMode::Decimate;
+        SCOPED_TRACE((decimating ? "decimator x" : "interpolator x") + std::to_string(c.factor) + ", block "
+                     + std::to_string(c.blockSize));
+        PolyphaseResampler pieces, blocks;
+        for (PolyphaseResampler* r : { &pieces, &blocks })
+            (decimating ? makeDecimator : makeInterpolator)(*r, c.factor, c.blockSize);
+
+        // Long enough for the whole filter to pass through several blocks.
+        const std::size_t blockCount = 8 + 4 * c.factor * 512 / c.blockSize;
+        const auto x = randomSignal(c.blockSize * blockCount, 21);
+        const auto expected = runInBlocks(blocks, x);
+
+        // Many single samples and short pieces as well as long ones.
+        const std::size_t unit = decimating ? c.factor : 1;
+        const std::size_t maxUnits = c.blockSize / unit;
+        std::mt19937 generator(3);
+        std::uniform_int_distribution<std::size_t> anyLength(1, maxUnits), shortLength(1, std::min<std::size_t>(maxUnits, 3));
+        std::vector<double> y;
+        for (std::size_t start = 0; start < x.size();)
+        {
+            const std::size_t units = generator() % 2 == 0 ? anyLength(generator) : shortLength(generator);
+            const std::size_t count = std::min(units * unit, x.size() - start);
+            const double* out = pieces.process(0, x.data() + start, count);
+            const std::size_t delivered = count * blocks.filter.upFactor / blocks.filter.downFactor;
+            y.insert(y.end(), out, out + delivered);
+            start += count;
+        }
+
+        ASSERT_EQ(y.size(), expected.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < y.size(); ++i)
+            worst = std::max(worst, std::fabs(y[i] - expected[i]));
+        EXPECT_LT(worst, 1e-12);
     }
 }
 

@@ -50,7 +50,7 @@ TEST(OversamplingStage, BlocksAllocateNothing)
             const int count = block == 1 ? 100 : 512;
             stage.configureOversampling(factor, 48000.0, count, false);
             double* const* rows = stage.upsampleChannels(channels, count, 2);
-            stage.downsampleChannels(rows, stage.highRateLength(), channels, count, 2);
+            stage.downsampleChannels(rows, stage.highRateCount(count), channels, count, 2);
         }
         countingAllocations = false;
         EXPECT_EQ(allocationCount.load(), 0) << "x" << factor;
