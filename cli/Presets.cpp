@@ -3,19 +3,24 @@
 #include "CommandError.h"
 #include "SafeFileWriter.h"
 
+#include "core/plugin/StateBlob.h"
+
 juce::MemoryBlock presetBlobFromBytes(const juce::MemoryBlock& bytes, const juce::Identifier& expectedRoot)
 {
     const int size = static_cast<int>(std::min<std::size_t>(bytes.getSize(), std::numeric_limits<int>::max()));
-    std::unique_ptr<juce::XmlElement> xml = juce::AudioProcessor::getXmlFromBinary(bytes.getData(), size);
+    std::unique_ptr<juce::XmlElement> xml = xmlFromStateBlob(bytes.getData(), size);
     if (xml == nullptr)
-        xml = juce::parseXML(bytes.toString());
+        xml = parseStateXml(static_cast<const char*>(bytes.getData()), size);
     if (xml == nullptr)
         throw CommandError("neither a saved state nor its XML");
     if (!xml->hasTagName(expectedRoot.toString()))
         throw CommandError(("a state of '" + xml->getTagName() + "', not of " + expectedRoot.toString()).toStdString());
 
+    // Written as the tree the processor would keep: the framework's
+    // single-line writer crashes on a text node followed by an element with
+    // long attributes, and the processor drops text nodes anyway.
     juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+    juce::AudioProcessor::copyXmlToBinary(*juce::ValueTree::fromXml(*xml).createXml(), blob);
     return blob;
 }
 

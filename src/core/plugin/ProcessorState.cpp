@@ -2,6 +2,7 @@
 // parameter tree alone; selections, knob bytes and gains are derived again
 // through the parameter listener when a state is loaded.
 #include "core/plugin/FerrodynAudioProcessor.h"
+#include "core/plugin/StateBlob.h"
 
 int FerrodynAudioProcessor::getNumPrograms() { return 1; }
 int FerrodynAudioProcessor::getCurrentProgram() { return currentProgram; }
@@ -17,10 +18,11 @@ void FerrodynAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
 }
 
 // Anything that is not a state of this product — too short, no magic number,
-// no XML, another root element — is ignored and changes nothing.
+// no XML (or text the framework's parser must not see), another root
+// element — is ignored and changes nothing.
 void FerrodynAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    const auto xml = xmlFromStateBlob(data, sizeInBytes);
     if (xml != nullptr && xml->hasTagName(parameters.state.getType()))
         parameters.replaceState(juce::ValueTree::fromXml(*xml));
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 juce::MemoryBlock saveState(FerrodynAudioProcessor& processor)
@@ -106,6 +109,39 @@ TEST(State, ForeignOrBrokenBlobsChangeNothing)
     }
     processor.setStateInformation(nullptr, 0);
     EXPECT_EQ(allValues(processor), before);
+}
+
+// Text the framework's parser must not see. A four-byte UTF-8 lead as the
+// last byte makes it step over the terminator and read past the buffer (seen
+// by the address-sanitizer build; padding moves the end across the
+// allocation's rounding). A processing instruction followed by text inside an
+// element makes it loop forever.
+TEST(State, TextTheFrameworkCannotParseSafelyChangesNothing)
+{
+    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const juce::String document = declaration + "<Quaro><PARAM id=\"Input\" value=\"-6\"/></Quaro>";
+    const auto envelope = [](const juce::String& text, const char* trailingBytes) {
+        const auto textBytes = text.getNumBytesAsUTF8();
+        const auto trailingCount = std::strlen(trailingBytes);
+        const juce::uint32 lengthField = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(textBytes + trailingCount));
+        juce::MemoryBlock blob("VC2!", 4);
+        blob.append(&lengthField, 4);
+        blob.append(text.toRawUTF8(), textBytes);
+        blob.append(trailingBytes, trailingCount + 1);
+        return blob;
+    };
+    std::vector<juce::MemoryBlock> blobs;
+    for (int padding = 0; padding < 4; ++padding)
+        blobs.push_back(envelope(document + juce::String::repeatedString(" ", padding), "\xF0"));
+    blobs.push_back(envelope(declaration + "<Quaro><?note?>text<PARAM id=\"Input\" value=\"-6\"/></Quaro>", ""));
+
+    FerrodynAudioProcessor processor;
+    const auto before = allValues(processor);
+    for (const auto& blob : blobs)
+    {
+        loadState(processor, blob);
+        EXPECT_EQ(allValues(processor), before);
+    }
 }
 
 TEST(State, PartialDocumentAppliesWhatItNames)
