@@ -6,16 +6,18 @@
 // the ones its final settings define.
 //
 // What "the same models" can mean after the storm: the stormed instance has
-// run through countless states, so its signal state is its own. Compared with
-// a fresh instance given the final state (and, where a selector group ended
-// with several members on, the same selection, which the parameters alone do
-// not determine):
-// - the control records and what the stage updates derived from them match
-//   exactly;
-// - after both have settled in silence, a test signal comes out the same up
-//   to rounding, which stale coefficients of any stage would not;
+// run through countless states, so its signal state is its own, and the
+// Newton solves, stopping at their tolerance, leave it at a rest point of its
+// own too (settled in silence, two histories still differ by up to 1e-3 of
+// the output level). So, compared with a fresh instance given the final state
+// (and, where a selector group ended with several members on, the same
+// selection, which the parameters alone do not determine):
+// - the control records, and what the last stage updates read from them,
+//   match exactly; the drive, which keeps no such record, has coefficients
+//   that deriving them again from the final controls does not change;
 // - prepared again, both start from the same rest point and a test signal
 //   comes out bit for bit the same.
+#include "core/KnobPosition.h"
 #include "core/plugin/ProcessorTestSupport.h"
 #include "fuzz/RandomSettings.h"
 
@@ -200,19 +202,30 @@ juce::AudioBuffer<float> testSignalThrough(FerrodynAudioProcessor& processor)
     return signal;
 }
 
-void settleInSilence(FerrodynAudioProcessor& processor, double seconds)
+// Both channel states of the drive, copied with their signal state, process
+// a test signal bit for bit as copies whose coefficients were derived again
+// from the final controls.
+void expectDriveCoefficientsCurrent(const AmpEngine& engine)
 {
-    for (int done = 0; done < seconds * sampleRate; done += maxBlockSize)
-        processSilence(processor, 2, maxBlockSize);
-}
-
-float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max(largest, std::abs(a.getSample(c, i) - b.getSample(c, i)));
-    return largest;
+    const int model = engine.selectedDrive();
+    const auto& knobs = engine.controls().driveKnobs;
+    const double gain = singlePrecisionKnobPosition(knobs[static_cast<std::size_t>(model * 3)].load());
+    const double tone = singlePrecisionKnobPosition(knobs[static_cast<std::size_t>(model * 3 + 1)].load());
+    for (int c = 0; c < AmpEngine::channelStateCount; ++c)
+    {
+        DriveState stormed = engine.driveState(c);
+        DriveState derivedAgain = stormed;
+        configureDrive(derivedAgain, static_cast<DriveModel>(model), gain, tone, engine.modelSampleRate(), false);
+        bool identical = true;
+        for (int i = 0; i < 4096; ++i)
+        {
+            const double x = 0.3 * std::sin(0.01 * i) * std::exp(-0.0005 * i);
+            const double a = processDrive(stormed, x);
+            const double b = processDrive(derivedAgain, x);
+            identical = identical && std::memcmp(&a, &b, sizeof a) == 0;
+        }
+        EXPECT_TRUE(identical) << "drive state " << c;
+    }
 }
 
 bool bitIdentical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -267,17 +280,14 @@ TEST(ParameterStorm, LeavesTheModelsTheFinalSettingsDefine)
     processSilence(fresh, 2, maxBlockSize);
     expectSameRecords(stormed.ampEngine(), fresh.ampEngine());
 
+    expectDriveCoefficientsCurrent(stormed.ampEngine());
+
     for (auto* processor : { &stormed, &fresh })
     {
         routeEverything(*processor);
-        settleInSilence(*processor, 1.0);
-    }
-    const auto settledStormed = testSignalThrough(stormed);
-    const auto settledFresh = testSignalThrough(fresh);
-    std::printf("largest difference after settling: %g\n", largestDifference(settledStormed, settledFresh));
-    EXPECT_LE(largestDifference(settledStormed, settledFresh), 1e-5f);
-
-    for (auto* processor : { &stormed, &fresh })
         prepare(*processor, sampleRate, maxBlockSize);
-    EXPECT_TRUE(bitIdentical(testSignalThrough(stormed), testSignalThrough(fresh)));
+    }
+    const auto stormedOutput = testSignalThrough(stormed);
+    EXPECT_GT(stormedOutput.getMagnitude(0, stormedOutput.getNumSamples()), 0.0f);
+    EXPECT_TRUE(bitIdentical(stormedOutput, testSignalThrough(fresh)));
 }
