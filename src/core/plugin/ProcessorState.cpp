@@ -4,6 +4,8 @@
 #include "core/plugin/FerrodynAudioProcessor.h"
 #include "core/plugin/StateBlob.h"
 
+#include <cmath>
+
 int FerrodynAudioProcessor::getNumPrograms() { return 1; }
 int FerrodynAudioProcessor::getCurrentProgram() { return currentProgram; }
 void FerrodynAudioProcessor::setCurrentProgram(int index) { currentProgram = index; }
@@ -23,6 +25,14 @@ void FerrodynAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
 void FerrodynAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const auto xml = xmlFromStateBlob(data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName(parameters.state.getType()))
-        parameters.replaceState(juce::ValueTree::fromXml(*xml));
+    if (xml == nullptr || !xml->hasTagName(parameters.state.getType()))
+        return;
+
+    // A value that is not a number cannot be limited to the parameter's range
+    // (the framework would store it as it is); it counts as missing, so the
+    // parameter takes its default.
+    for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
+        if (child->hasAttribute("value") && std::isnan(child->getDoubleAttribute("value")))
+            child->removeAttribute("value");
+    parameters.replaceState(juce::ValueTree::fromXml(*xml));
 }

@@ -158,6 +158,17 @@ TEST(State, PartialDocumentAppliesWhatItNames)
     EXPECT_EQ(after, before) << "the other parameters keep their values";
 }
 
+TEST(State, ValueThatIsNotANumberCountsAsMissing)
+{
+    FerrodynAudioProcessor processor;
+    setPlain(processor, "Input", 12.0f);
+    loadState(processor, blobFromXml("<Quaro><PARAM id=\"Input\" value=\"nan\"/><PARAM id=\"Output\" value=\"-nan\"/>"
+                                     "<PARAM id=\"Preamp CL Gain\" value=\"20\"/></Quaro>"));
+    EXPECT_EQ(plain(processor, "Input"), 0.0f) << "the default, not NaN";
+    EXPECT_EQ(plain(processor, "Output"), 0.0f);
+    EXPECT_EQ(plain(processor, "Preamp CL Gain"), 20.0f);
+}
+
 TEST(State, SelectionsFollowChangesToOnNotValues)
 {
     FerrodynAudioProcessor processor;
