@@ -1,7 +1,7 @@
 #include "oversampling/PartitionedConvolver.h"
 
 #include "oversampling/RealFourierTransform.h"
-#include "oversampling/SpectrumProducts.h"
+#include "oversampling/PackedBinProducts.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "oversampling/RealFourierTransform.h"
-#include "oversampling/SpectrumProducts.h"
+#include "oversampling/PackedBinProducts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST(TRDFT, ResizingKeepsSamplesAndZeroFillsNewPlaces)
 // Spectra multiplied bin by bin and transformed back give the linear
 // convolution whenever the two lengths add up to at most n + 1; summing two
 // products gives the sum of the two convolutions.
-TEST(SpectrumProducts, GiveLinearConvolution)
+TEST(PackedBinProducts, GiveLinearConvolution)
 {
     const std::uint32_t n = 64;
     const auto x = randomSignal(40, 1);

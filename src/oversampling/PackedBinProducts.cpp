@@ -1,4 +1,4 @@
-#include "oversampling/SpectrumProducts.h"
+#include "oversampling/PackedBinProducts.h"
 
 void multiplySpectra(const double* x, const double* y, double* out, std::size_t half)
 {
