@@ -1,35 +1,17 @@
+#include "RiffSignal.h"
 #include "models/Drive.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double rate = 48000.0;
-
-// One second of a plucked-string-like signal: a few decaying harmonics of
-// 110 Hz, re-plucked every quarter second, peaking around 0.4 V.
-std::vector<double> guitarLikeSignal()
-{
-    std::vector<double> signal(static_cast<size_t>(rate));
-    const int pluck = static_cast<int>(rate / 4.0);
-    for (size_t n = 0; n < signal.size(); ++n)
-    {
-        const double t = static_cast<double>(n % pluck) / rate;
-        double sum = 0.0;
-        for (int harmonic = 1; harmonic <= 6; ++harmonic)
-            sum += std::exp(-t * 3.0 * harmonic) * std::sin(2.0 * pi * 110.0 * harmonic * t) / harmonic;
-        signal[n] = 0.2 * sum;
-    }
-    return signal;
-}
 
 void processDrivePerSample(benchmark::State& bench, DriveModel model)
 {
-    const std::vector<double> signal = guitarLikeSignal();
+    const std::vector<double> signal = riffSignal(rate, 0.4);
     DriveState state {};
     configureDrive(state, model, 0.5, 0.5, rate, true);
 

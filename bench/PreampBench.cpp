@@ -1,3 +1,4 @@
+#include "RiffSignal.h"
 #include "preamp/PreampCircuits.h"
 #include "preamp/PreampControls.h"
 #include "preamp/TriodeTables.h"
@@ -8,8 +9,7 @@
 #include <memory>
 #include <vector>
 
-// Preamp cost per sample at 48 kHz on a plucked-string signal (decaying
-// harmonics, peaks about 0.3 V), per channel and at Gain 50 and 100, with the
+// Preamp cost per sample at 48 kHz on the built-in riff (peaks 0.3 V), per channel and at Gain 50 and 100, with the
 // mean Newton iterations per sample.
 
 namespace
@@ -34,23 +34,6 @@ const TriodeTables& triodeTables()
     return tables;
 }
 
-std::vector<double> pluckedSignal(int count)
-{
-    const double pi = 3.14159265358979323846;
-    const int pluckLength = static_cast<int>(sampleRate * 0.5);
-    std::vector<double> signal(static_cast<std::size_t>(count));
-    for (int n = 0; n < count; ++n)
-    {
-        const double t = static_cast<double>(n % pluckLength) / sampleRate;
-        const double fundamental = (n / pluckLength) % 2 == 0 ? 110.0 : 146.8;
-        double sum = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            sum += std::exp(-t * (3.0 + 2.0 * h)) * std::sin(2.0 * pi * fundamental * h * t) / h;
-        signal[static_cast<std::size_t>(n)] = 0.3 * sum / 1.5;
-    }
-    return signal;
-}
-
 void preampPerSample(benchmark::State& benchState)
 {
     const ChannelCase& channel = channelCases[benchState.range(0)];
@@ -63,7 +46,7 @@ void preampPerSample(benchmark::State& benchState)
     preamp->circuitUpdate = channel.slHl ? updateCircuitSlHl : updateCircuitClCr;
     applyPreampControls(settings, sampleRate, *preamp, true);
 
-    const std::vector<double> input = pluckedSignal(static_cast<int>(sampleRate));
+    const std::vector<double> input = riffSignal(sampleRate, 0.3);
     long long samples = 0;
     long long iterations = 0;
     for (auto _ : benchState)
