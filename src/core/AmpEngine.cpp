@@ -103,7 +103,7 @@ void AmpEngine::setOutputGainDecibels(float decibels)
 
 void AmpEngine::selectDriveModel(int model)
 {
-    stageControls.selectedDrive.store(static_cast<std::uint8_t>(model), std::memory_order_relaxed);
+    stageControls.selectedDrive.store(static_cast<std::uint8_t>(model));
     driveDirty.raise(DirtyLevel::Full);
 }
 
@@ -112,14 +112,25 @@ void AmpEngine::setDriveKnob(int model, int knob, float value)
     const std::uint8_t byte = knobByte(value);
     stageControls.driveKnobs[static_cast<std::size_t>(model * driveKnobCount + knob)].store(byte, std::memory_order_relaxed);
     if (knob != levelKnob)
+    {
         driveDirty.raise(DirtyLevel::Coefficients);
-    else if (model == selectedDrive())
-        chain.driveLevel.store(singlePrecisionKnobPosition(byte), std::memory_order_relaxed);
+        return;
+    }
+    if (model != selectedDrive())
+        return;
+    chain.driveLevel.store(singlePrecisionKnobPosition(byte));
+    // Another thread may have selected the other model meanwhile, and its
+    // update may already have set that model's level; ask for one more update,
+    // which sets the level of whichever model is selected by then. (Sequentially
+    // consistent order between the level and the selection makes this check
+    // see any selection that the update saw.)
+    if (model != selectedDrive())
+        driveDirty.raise(DirtyLevel::Coefficients);
 }
 
 void AmpEngine::selectPreampChannel(int channel)
 {
-    stageControls.selectedChannel.store(static_cast<std::uint8_t>(channel), std::memory_order_relaxed);
+    stageControls.selectedChannel.store(static_cast<std::uint8_t>(channel));
     preampDirty.raise(DirtyLevel::Full);
 }
 
@@ -128,9 +139,17 @@ void AmpEngine::setPreampKnob(int channel, int knob, float value)
     const std::uint8_t byte = knobByte(value);
     preampChannelSettings[static_cast<std::size_t>(channel)].knobs[static_cast<std::size_t>(knob)].store(byte, std::memory_order_relaxed);
     if (knob != volumeKnob)
+    {
         preampDirty.raise(DirtyLevel::Coefficients);
-    else if (channel == selectedChannel())
-        chain.preampVolumeGain.store(preampVolumeGainFor(byte), std::memory_order_relaxed);
+        return;
+    }
+    if (channel != selectedChannel())
+        return;
+    chain.preampVolumeGain.store(preampVolumeGainFor(byte));
+    // As with the drive level: a selection that moved on meanwhile gets its
+    // own Volume from one more update.
+    if (channel != selectedChannel())
+        preampDirty.raise(DirtyLevel::Coefficients);
 }
 
 void AmpEngine::selectTube(int tube)

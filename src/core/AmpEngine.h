@@ -87,8 +87,8 @@ public:
 
     int latencySamples() const noexcept { return oversampling.latencySamples; }
     double modelSampleRate() const noexcept { return oversampling.modelSampleRate; }
-    int selectedDrive() const noexcept { return stageControls.selectedDrive.load(std::memory_order_relaxed); }
-    int selectedChannel() const noexcept { return stageControls.selectedChannel.load(std::memory_order_relaxed); }
+    int selectedDrive() const noexcept { return stageControls.selectedDrive.load(); }
+    int selectedChannel() const noexcept { return stageControls.selectedChannel.load(); }
     int selectedTube() const noexcept { return stageControls.selectedTube.load(std::memory_order_relaxed); }
     DirtyLevel driveUpdatePending() const noexcept { return driveDirty.pending(); }
     DirtyLevel preampUpdatePending() const noexcept { return preampDirty.pending(); }

@@ -29,7 +29,7 @@ void AmpEngine::updateDriveStage()
     const auto* knobs = &stageControls.driveKnobs[static_cast<std::size_t>(model * driveKnobCount)];
     const float gain = singlePrecisionKnobPosition(loadByte(knobs[0]));
     const float tone = singlePrecisionKnobPosition(loadByte(knobs[1]));
-    chain.driveLevel.store(singlePrecisionKnobPosition(loadByte(knobs[2])), std::memory_order_relaxed);
+    chain.driveLevel.store(singlePrecisionKnobPosition(loadByte(knobs[2])));
 
     for (auto& state : driveStates)
         configureDrive(state, static_cast<DriveModel>(model), gain, tone, modelSampleRate(), reset);
@@ -57,7 +57,7 @@ void AmpEngine::updatePreampStage()
 
     for (std::size_t k = 0; k < selected.snapshot.size(); ++k)
         selected.snapshot[k] = loadByte(selected.knobs[k]);
-    chain.preampVolumeGain.store(preampVolumeGainFor(loadByte(selected.knobs[5])), std::memory_order_relaxed);
+    chain.preampVolumeGain.store(preampVolumeGainFor(loadByte(selected.knobs[5])));
 
     for (auto& state : preampStates)
         applyPreampControls(selected, modelSampleRate(), state, reset);
