@@ -13,16 +13,6 @@ namespace
 {
 const FilterDesignSettings processorSettings { 2000.0, -125.0, -1000.0, true, 8 };
 
-std::vector<double> randomSignal(std::size_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = uniform(generator);
-    return x;
-}
-
 void makeInterpolator(PolyphaseResampler& r, std::uint64_t factor, std::size_t blockSize)
 {
     designFilter(r.filter, 48000, factor, 1, processorSettings);

@@ -1,3 +1,4 @@
+#include "FilterTestSupport.h"
 #include "oversampling/RealFourierTransform.h"
 #include "oversampling/PackedBinProducts.h"
 
@@ -10,16 +11,6 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-std::vector<double> randomSignal(std::size_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = uniform(generator);
-    return x;
-}
 
 void load(TRDFT& fft, const std::vector<double>& x)
 {
